@@ -1,0 +1,214 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "console/console.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/png_writer.h"
+#include "shell/main_program.h"
+
+#if defined(QUILLMERE_HAVE_SDL) && __has_include("platform/sdl/sdl_platform.h")
+#include "platform/sdl/sdl_platform.h"
+#define QM_WINDOW 1
+#endif
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillmere [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
+    "                 [--text OUT.txt] [--after SECONDS] [--clock HH:MM:SS]]\n";
+
+bool ParseClock(const std::string& s, std::uint32_t& ms) {
+  int h, m, sec;
+  char c1, c2;
+  std::istringstream in(s);
+  if (!(in >> h >> c1 >> m >> c2 >> sec) || c1 != ':' || c2 != ':') return false;
+  std::string rest;
+  if (in >> rest) return false;
+  if (s.size() != 8 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+  ms = static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000);
+  return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  for (const std::string& l : lines) out << l << '\n';
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                              std::string& error) {
+  DriverOptions o;
+  bool keys_given = false, headless_only = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--keys" || a == "--keys-file") {
+      if (!value(v)) return std::nullopt;
+      if (keys_given) {
+        error = "give only one of --keys and --keys-file";
+        return std::nullopt;
+      }
+      keys_given = headless_only = true;
+      if (a == "--keys") {
+        o.keys = v;
+      } else {
+        std::ifstream in(v, std::ios::binary);
+        if (!in) {
+          error = "cannot read key script file " + v;
+          return std::nullopt;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        o.keys = ss.str();
+      }
+    } else if (a == "--screenshot" || a == "--text") {
+      if (!value(v)) return std::nullopt;
+      (a == "--screenshot" ? o.screenshot : o.text) = v;
+      headless_only = true;
+    } else if (a == "--after") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      const double s = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0 || s > 1e6) {
+        error = "--after needs a number of seconds, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.after_s = s;
+      headless_only = true;
+    } else if (a == "--clock") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseClock(v, o.clock_ms)) {
+        error = "--clock needs a time of day HH:MM:SS, not '" + v + "'";
+        return std::nullopt;
+      }
+      headless_only = true;
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (headless_only && !o.headless) {
+    error = "--keys, --keys-file, --screenshot, --text, --after and --clock go with --headless";
+    return std::nullopt;
+  }
+  try {
+    (void)ParseKeyScript(o.keys);
+  } catch (const ScriptError& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+  return o;
+}
+
+RunResult RunHeadless(const DriverOptions& options) {
+  RunResult result;
+  std::vector<ScriptItem> script = ParseKeyScript(options.keys);
+  Console* con_ptr = nullptr;
+  auto snapshot = [&](const ScriptItem& item) {
+    Snapshot s;
+    s.file = item.file;
+    s.plane = con_ptr->Raster();
+    s.mode = con_ptr->Mode();
+    s.text = con_ptr->TextLines();
+    if (item.kind == ScriptItem::Kind::Shot)
+      WritePlanePng(item.file, s.plane, s.mode);
+    else
+      WriteTextFile(item.file, s.text);
+    result.snapshots.push_back(std::move(s));
+  };
+  HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
+  Console con(platform);
+  con_ptr = &con;
+  try {
+    try {
+      MainProgram(con);
+    } catch (const ConsoleError& e) {
+      result.exit_code = 3;
+      result.fatal_message = e.what();
+      std::cerr << e.what() << "\nin " << con.FaultMark() << "\n";
+      con.ShowFatalReport(e.what());
+    }
+  } catch (const HeadlessStop&) {
+  }
+  result.plane = con.Raster();
+  result.mode = con.Mode();
+  result.text = con.TextLines();
+  result.tones = platform.tones();
+  result.bells = platform.bells();
+  result.virtual_s = platform.elapsed_s();
+  return result;
+}
+
+int RunMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::string error;
+  const std::optional<DriverOptions> options = ParseCommandLine(args, error);
+  if (!options) {
+    std::cerr << "quillmere: " << error << "\n" << kUsage;
+    return 2;
+  }
+  if (options->headless) {
+    const RunResult r = RunHeadless(*options);
+    int status = r.exit_code;
+    if (options->screenshot && !WritePlanePng(*options->screenshot, r.plane, r.mode)) {
+      std::cerr << "quillmere: cannot write " << *options->screenshot << "\n";
+      status = 2;
+    }
+    if (options->text && !WriteTextFile(*options->text, r.text)) {
+      std::cerr << "quillmere: cannot write " << *options->text << "\n";
+      status = 2;
+    }
+    return status;
+  }
+#ifdef QM_WINDOW
+  std::unique_ptr<Platform> platform = MakeSdlPlatform(error);
+  if (!platform) {
+    std::cerr << "quillmere: " << error << "\n";
+    return 1;
+  }
+  Console con(*platform);
+  try {
+    try {
+      MainProgram(con);
+    } catch (const ConsoleError& e) {
+      std::cerr << e.what() << "\nin " << con.FaultMark() << "\n";
+      con.ShowFatalReport(e.what());
+      return 3;
+    }
+  } catch (const QuitRequested&) {
+  }
+  return 0;
+#else
+  std::cerr << "quillmere: this build has no window; run with --headless\n";
+  return 1;
+#endif
+}
+
+}  // namespace qm

@@ -1,0 +1,53 @@
+// The command line and the headless driver: run the program on a backend
+// chosen by name, with scripted keys, virtual time and screen dumps.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace qm {
+
+struct DriverOptions {
+  bool headless = false;
+  std::string keys;                    // the key script (see key_script.h)
+  std::optional<std::string> screenshot;  // PNG written at the end
+  std::optional<std::string> text;        // text grid written at the end
+  double after_s = 5;                  // virtual seconds after the script
+  std::uint32_t clock_ms = 10 * 3600 * 1000;  // start time of day
+};
+
+// The screen as a {shot}/{text} item of the key script found it.
+struct Snapshot {
+  std::string file;
+  Plane plane{};
+  int mode = 0;
+  std::vector<std::string> text;
+};
+
+struct RunResult {
+  int exit_code = 0;         // 0 normal end, 3 after a fatal Console error
+  std::string fatal_message; // the fault's message, if any
+  Plane plane{};             // the screen at the end
+  int mode = 0;
+  std::vector<std::string> text;  // the text grid (UTF-8, 11 rows)
+  std::vector<Tone> tones;        // every note queued, in order
+  int bells = 0;                  // Beep calls that sounded
+  double virtual_s = 0;           // virtual time the run took
+  std::vector<Snapshot> snapshots;  // one per {shot}/{text}, in script order
+};
+
+// Parses the command line. Returns nullopt and sets `error` on bad arguments.
+std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                              std::string& error);
+
+// Runs the whole program headless; throws std::runtime_error on a bad key
+// script (the command line turns that into status 2).
+RunResult RunHeadless(const DriverOptions& options);
+
+// main(): parse, pick the backend, run; returns the exit status.
+int RunMain(int argc, char** argv);
+
+}  // namespace qm

@@ -1,0 +1,159 @@
+// The Console: the program's only path to screen, keyboard, clock and sound.
+//
+// One raster of 200 lines of 640 bits shown in mode 1 (320x200, four colours,
+// 40 text columns) or mode 2 (640x200, two colours, 80 text columns); a text
+// grid of 8x18 cells printing GB2312 and ASCII; lines, boxes, circles, fill;
+// image capture and XOR put; key polling, number entry, clock, beep and tunes.
+// It knows nothing of lessons and reaches the host only through Platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/image.h"
+#include "console/tune.h"
+#include "platform/platform.h"
+
+namespace qm {
+
+// A call outside the Console's limits. The message is one of
+// "Illegal function call", "Overflow", "Subscript out of range".
+class ConsoleError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class LineKind { Line = 0, Box = 1, FilledBox = 2 };
+enum class ClearKind { WholeScreen = 0, TextWindow = 1 };
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+inline constexpr int kTextRowPitch = 18;
+inline constexpr int kTextRows = 11;  // rows wholly on the 200-line screen
+inline constexpr int kMaxTextColumns = 80;
+
+// Rounds a real coordinate to the nearest integer, halves to even, saturating
+// at the 16-bit range (coordinates beyond it are never meaningful).
+int RoundCoord(double v);
+
+class Console {
+ public:
+  explicit Console(Platform& platform);
+
+  // --- display and text -------------------------------------------------
+  void SetMode(int mode);
+  int Mode() const { return mode_; }
+  void ClearScreen(ClearKind kind);
+  void SetTextWindow(int top, int bottom);
+  // Either value may be omitted; an omitted one keeps the current one.
+  void Locate(std::optional<int> row, std::optional<int> col = std::nullopt);
+  // s is GB2312 bytes (use the _gb literal for Chinese text in the source).
+  void PrintText(std::string_view s, bool line_end = false);
+  void PrintNumber(float x, bool line_end = false);
+  int CursorColumn() const;
+  int CursorRow() const { return row_; }
+  int Columns() const { return mode_ == 1 ? 40 : 80; }
+
+  // --- drawing (clipped silently) ----------------------------------------
+  void DrawLine(double x1, double y1, double x2, double y2, int colour = -1,
+                LineKind kind = LineKind::Line);
+  // The first point omitted: the line starts at LastPoint.
+  void DrawLineTo(double x2, double y2, int colour = -1,
+                  LineKind kind = LineKind::Line);
+  void DrawCircle(double x, double y, double r, int colour = -1,
+                  std::optional<double> aspect = std::nullopt);
+  void SetPixel(double x, double y);
+  // border -1 means the paint colour.
+  void PaintRegion(double x, double y, int paint = -1, int border = -1);
+  Point LastPoint() const { return last_point_; }
+  // The colour of a pixel in the current mode's coordinates (0 off screen).
+  int PixelAt(int x, int y) const;
+
+  // --- images --------------------------------------------------------------
+  void CaptureImage(double x1, double y1, double x2, double y2,
+                    ImageArray& image);
+  void PutImageXor(double x, double y, const ImageArray& image);
+
+  // --- keyboard, entry, clock, sound ---------------------------------------
+  // The oldest buffered key, or "" at once. Extended keys are "\0" + scan code.
+  std::string PollKey();
+  float InputNumber();
+  float ReadTimer();
+  void Beep();
+  void PlayTune(std::string_view music);
+
+  // --- faults ---------------------------------------------------------------
+  // Names the procedure now running, for the report of a fatal error.
+  void SetFaultMark(std::string mark) { fault_mark_ = std::move(mark); }
+  const std::string& FaultMark() const { return fault_mark_; }
+  // Shows a fatal error as the program's last screen: the message, the mark,
+  // "Hit any key to return to system", and waits for one key.
+  void ShowFatalReport(std::string_view message);
+
+  // --- inspection (tests, the headless driver) ---------------------------
+  const Plane& Raster() const { return plane_; }
+  // The text shadow: one row of GB2312 bytes per text row, blank-padded to
+  // 80 cells. It records what was printed, never drawn.
+  const std::array<std::array<char, kMaxTextColumns>, kTextRows>& TextShadow()
+      const {
+    return shadow_;
+  }
+  // The text shadow as UTF-8 lines, trailing blanks removed.
+  std::vector<std::string> TextLines() const;
+
+ private:
+  void RequireMode() const;
+  int Foreground() const { return mode_ == 1 ? 3 : 1; }
+  int MapColour(int colour) const;
+  int Width() const { return mode_ == 1 ? 320 : 640; }
+  void Plot(int x, int y, int colour);
+  void Touch() { dirty_ = true; changed_ = true; }
+  void LineEnd();
+  void WriteByte(unsigned char b);
+  void DrawCell(int row, int col, const std::uint8_t* glyph_rows,
+                int glyph_width, int glyph_x_offset);
+  void ClearRows(int top_row, int bottom_row);
+  void ClearShadowRows(int top_row, int bottom_row);
+  void PollPlatform();
+  void DrawLineClipped(int x1, int y1, int x2, int y2, int colour);
+  void FillBox(int x1, int y1, int x2, int y2, int colour);
+  void ScrollWindow();
+  void PlaceEntry(int& row0, int col0, std::size_t len);
+  void DrawEntry(int row0, int col0, const std::string& text,
+                 std::size_t old_len);
+  std::string EditEntry();
+  void WaitForTones();
+  [[noreturn]] void Fail(const char* message) const;
+
+  Platform& platform_;
+  Plane plane_{};
+  int mode_ = 0;
+  int win_top_ = 1;
+  int win_bottom_ = kTextRows;
+  int row_ = 1;
+  int col_ = 1;
+  bool pending_ = false;  // past the last column: next output breaks the line
+  int lead_byte_ = -1;    // first byte of a GB2312 pair awaiting its second
+  int lead_row_ = 0;
+  int lead_col_ = 0;
+  Point last_point_{};
+  std::array<std::array<char, kMaxTextColumns>, kTextRows> shadow_{};
+  std::deque<std::string> keys_;
+  bool dirty_ = true;     // plane changed since the backend last saw it
+  bool changed_ = true;   // anything happened since the last poll
+  std::uint32_t last_tick_ = 0xFFFFFFFF;
+  TuneState music_;
+  std::string fault_mark_ = "MainProgram";
+};
+
+}  // namespace qm

@@ -1,0 +1,72 @@
+// The host side of the program: screen, keyboard, clock and tone generator.
+//
+// The Console is the only caller. Everything here is single-threaded from the
+// Console's point of view; a backend may run audio beside it, but never calls
+// back into the Console. Nothing outside src/platform/ may block, sleep or
+// start threads: every wait of the program goes through Poll(), which a
+// backend can turn into a sleep (window) or a step of virtual time (headless).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+
+namespace qm {
+
+// One bit plane of 200 lines of 640 bits, 80 bytes a line, most significant
+// bit leftmost. Mode 1 reads aligned bit pairs as one colour 0..3.
+inline constexpr int kPlaneWidthBits = 640;
+inline constexpr int kPlaneHeight = 200;
+inline constexpr int kPlaneBytesPerLine = kPlaneWidthBits / 8;
+using Plane = std::array<std::uint8_t, kPlaneBytesPerLine * kPlaneHeight>;
+
+// The clock runs in steps of 65536/1193180 s and wraps at midnight.
+inline constexpr std::uint32_t kTicksPerDay = 1573040;
+
+// A note handed to the tone generator; freq_hz == 0 is silence.
+struct Tone {
+  double freq_hz = 0;
+  double duration_s = 0;
+};
+
+// Thrown by a backend from Poll() when the user closed the window: the
+// program ends at once, from whatever it was doing, with status 0.
+struct QuitRequested {};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Called by the Console at every PollKey and ReadTimer, before it reads
+  // keys or the clock. Appends keys that arrived since the last call to
+  // `keys`, oldest first, as key strings (one character code, or a zero byte
+  // and a scan code). `idle` is true when nothing happened since the previous
+  // call: no drawing, no key delivered, the same clock step. An idle call may
+  // sleep until the next clock step, the next input event or a due screen
+  // presentation, whichever comes first; a busy call must return promptly.
+  // May throw QuitRequested.
+  virtual void Poll(bool idle, std::deque<std::string>& keys) = 0;
+
+  // Clock steps since midnight, 0 .. kTicksPerDay-1. Cheap; never blocks.
+  virtual std::uint32_t ClockTicks() = 0;
+
+  // The plane or the mode changed. Mode 0 is text mode (a blank screen),
+  // 1 is 320x200 in four colours, 2 is 640x200 in two. The backend copies
+  // what it needs; it should show the new picture within one display refresh
+  // and at most once per refresh. Called at most once per Poll.
+  virtual void ShowPlane(const Plane& plane, int mode) = 0;
+
+  // Appends notes to the background tone queue and returns at once; they
+  // play one after another beside the program.
+  virtual void QueueTones(std::span<const Tone> tones) = 0;
+
+  // True while queued notes are still sounding.
+  virtual bool TonesPlaying() = 0;
+
+  // Sounds the short bell once, beside the program (does not wait).
+  virtual void Bell() = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,88 @@
+#include "shell/frame.h"
+
+namespace qm {
+
+namespace {
+
+const char* PromptLiteral(int mode) {
+  switch (mode) {
+    case kPromptContinue: return "按任意键继续.";
+    case kPromptExit:
+    case kPromptPoll: return "按任意键退出.";
+    case kPromptEscOrGo: return "按ESC键退出,任意键继续.";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void SetupLessonScreen(LessonFrame& frame, int& stage) {
+  Console& con = frame.console();
+  stage = 2 - (stage & 1);
+  con.SetMode(stage);
+  con.ClearScreen(ClearKind::WholeScreen);
+  con.SetTextWindow(1, 10);
+  con.ClearScreen(ClearKind::TextWindow);
+  con.PutImageXor(0, 180, frame.key_cell());
+  con.PutImageXor(72 * stage, 181, frame.goal_line());
+}
+
+std::string KeyPrompt(LessonFrame& frame, int mode) {
+  Console& con = frame.console();
+  con.Locate(10, 1);
+  con.PrintText(Utf8ToGb2312(PromptLiteral(mode)));
+  std::string key = con.PollKey();
+  if (mode == kPromptPoll) return key;
+  while (key.empty()) key = con.PollKey();
+  // A held key keeps sending the same key: read its repeats off, with a
+  // beep for each, so they do not act on the next screen.
+  for (;;) {
+    const std::string again = con.PollKey();
+    if (again != key) break;
+    con.Beep();
+  }
+  return key;
+}
+
+void Pause(Console& con, int n) {
+  const float t0 = con.ReadTimer();
+  const double d = n / 100.0;
+  for (;;) {
+    const double e = static_cast<double>(con.ReadTimer()) - t0;
+    if (e > d || e < 0) return;
+  }
+}
+
+void Pause(LessonFrame& frame, int n) { Pause(frame.console(), n); }
+
+void ShowInputError(LessonFrame& frame) {
+  Console& con = frame.console();
+  con.Locate(10, 20);
+  con.PrintText("数据输入错误, 检查后重输."_gb);
+  con.Beep();
+  const float t0 = con.ReadTimer();
+  for (;;) {
+    if (static_cast<double>(con.ReadTimer()) - t0 > 3) break;
+    if (!con.PollKey().empty()) break;
+  }
+  con.Locate(10, 20);
+  con.PrintText(std::string(25, ' '));
+}
+
+float ParameterPrompt(LessonFrame& frame, int row, int col, std::string_view prompt_gb,
+                      std::optional<float> default_value,
+                      const std::function<bool(float)>& accept) {
+  Console& con = frame.console();
+  for (;;) {
+    con.Locate(row, col);
+    con.PrintText(prompt_gb);
+    // "? " goes over the first of the prompt's six closing blanks.
+    con.Locate(row, std::max(1, con.CursorColumn() - 6));
+    float v = con.InputNumber();
+    if (default_value && v == 0) v = *default_value;
+    if (accept(v)) return v;
+    ShowInputError(frame);
+  }
+}
+
+}  // namespace qm

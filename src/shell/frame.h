@@ -1,0 +1,64 @@
+// The frame every lesson runs in: its two pages, key prompts on row 10,
+// timed steps, and parameter entry with the input-error message.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/glyphs.h"
+#include "console/image.h"
+
+namespace qm {
+
+// What a lesson gets from the menu: the Console and the two images captured
+// just before it was called (its inverted icon and its goal line).
+class LessonFrame {
+ public:
+  LessonFrame(Console& console, const ImageArray& key_cell,
+              const ImageArray& goal_line)
+      : console_(console), key_cell_(key_cell), goal_line_(goal_line) {}
+  Console& console() { return console_; }
+  const ImageArray& key_cell() const { return key_cell_; }
+  const ImageArray& goal_line() const { return goal_line_; }
+
+ private:
+  Console& console_;
+  const ImageArray& key_cell_;
+  const ImageArray& goal_line_;
+};
+
+// Odd stages become 1 (mode 1, the explanation page), even ones 2 (mode 2,
+// the demonstration page); the caller's variable receives the new value.
+void SetupLessonScreen(LessonFrame& frame, int& stage);
+
+// Key prompt modes.
+inline constexpr int kPromptContinue = 1;   // "按任意键继续." and wait
+inline constexpr int kPromptExit = 2;       // "按任意键退出." and wait
+inline constexpr int kPromptPoll = 3;       // "按任意键退出." and return at once
+inline constexpr int kPromptEscOrGo = 4;    // "按ESC键退出,任意键继续." and wait
+
+// Prints the mode's literal at row 10, column 1, and returns the key read
+// (empty only in mode 3). A held key's repeats are read off with a beep each.
+std::string KeyPrompt(LessonFrame& frame, int mode);
+
+// Busy-waits until the clock reads more than n/100 s after the start, or
+// reads less than the start (midnight).
+void Pause(LessonFrame& frame, int n);
+void Pause(Console& con, int n);
+
+// The input-error message on row 10 for up to 3 s or a key, then erased.
+void ShowInputError(LessonFrame& frame);
+
+// One parameter asked for in the usual way: the prompt (ending in 6 blanks)
+// at (row, col), "? " over its first blank, the entry; 0 (an empty entry
+// included) becomes `default_value` when there is one; a value failing
+// `accept` shows the input error and asks again at the same place.
+float ParameterPrompt(LessonFrame& frame, int row, int col,
+                      std::string_view prompt_gb,
+                      std::optional<float> default_value,
+                      const std::function<bool(float)>& accept);
+
+}  // namespace qm

@@ -1,0 +1,37 @@
+// Helpers for scenario tests: run the whole program headless from the menu.
+#pragma once
+
+#include <string>
+
+#include "app/driver.h"
+#include "console/glyphs.h"
+
+namespace qm::test {
+
+// Runs the program with `keys` typed from the menu on. The leading wait lets
+// the title sequence run out first, so the keys meet the menu.
+inline RunResult RunFromMenu(const std::string& keys, double after_s = 5) {
+  DriverOptions o;
+  o.headless = true;
+  o.keys = "{wait 31}" + keys;
+  o.after_s = after_s;
+  return RunHeadless(o);
+}
+
+// Pixel of the final screen in mode-2 coordinates (0 or 1).
+inline int Bit(const RunResult& r, int x, int y) {
+  if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
+  return (r.plane[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
+}
+
+// Pixel in mode-1 coordinates (colour 0..3).
+inline int Colour(const RunResult& r, int x, int y) {
+  return Bit(r, 2 * x, y) * 2 + Bit(r, 2 * x + 1, y);
+}
+
+// A text row (1-based) of the final text grid, "" past its end.
+inline std::string Row(const RunResult& r, int row) {
+  return row >= 1 && row <= static_cast<int>(r.text.size()) ? r.text[row - 1] : "";
+}
+
+}  // namespace qm::test
