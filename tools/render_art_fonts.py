@@ -260,9 +260,22 @@ def title_glyphs(text, font_path=TITLE_TTF, width=48, height=24, ink_rows=20):
         ImageDraw.Draw(big).text((ox, oy), ch, fill=255, font=font)
         wide = big.resize((width * scale, height * scale), Image.NEAREST)
         small = wide.resize((width, height), Image.BOX)
-        out.append(["".join("#" if small.getpixel((x, y)) >= THRESHOLD else "."
-                            for x in range(width)) for y in range(height)])
+        rows = ["".join("#" if small.getpixel((x, y)) >= THRESHOLD else "."
+                        for x in range(width)) for y in range(height)]
+        out.append([drop_specks(r) for r in rows])
     return out
+
+
+def drop_specks(row):
+    """Strokes are at least two pixels wide across; a lone pixel is a speck
+    the reduction left at a stroke's tip."""
+    cells = list(row)
+    for x, c in enumerate(row):
+        left = row[x - 1] if x > 0 else "."
+        right = row[x + 1] if x + 1 < len(row) else "."
+        if c == "#" and left == "." and right == ".":
+            cells[x] = "."
+    return "".join(cells)
 
 
 THRESHOLD = 110
