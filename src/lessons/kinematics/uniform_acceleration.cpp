@@ -1,9 +1,80 @@
-// Lesson A.
+// Lesson A: a cart driving with initial speed V0 and constant acceleration a,
+// leaving a mark and the elapsed time and distance once per simulated second.
+#include <array>
+#include <cmath>
+
 #include "shell/lessons.h"
 
 namespace qm {
 
-// Not built yet: the menu comes straight back.
-void LessonUniformAcceleration(LessonFrame&) {}
+void LessonUniformAcceleration(LessonFrame& frame) {
+  Console& con = frame.console();
+
+  int stage = 1;
+  SetupLessonScreen(frame, stage);
+  con.Locate(3, 8);
+  con.PrintText("高中物理力学微机演示"_gb, true);
+  con.Locate(5, 8);
+  con.PrintText("匀加速直线运动 "_gb, true);
+  con.Locate(6, 2);
+  con.PrintText("请按照以下提示,键入相应的初始条件"_gb, true);
+  con.Locate(7, 2);
+  con.PrintText("(1)匀速运动:V0=40(m/S);"_gb, true);
+  con.Locate(8, 2);
+  con.PrintText("(2)匀加速运动:V0=12(m/S),a=4(m/S^2)"_gb, true);
+  KeyPrompt(frame, kPromptContinue);
+
+  stage = 2;
+  SetupLessonScreen(frame, stage);
+  const float v0 = ParameterPrompt(frame, 2, 5, "V0(0～100) [40]      "_gb, 40.0f,
+                                   [](float v) { return v > 0; });
+  const float a = ParameterPrompt(frame, 3, 5, "a=(0～3) [0]      "_gb, std::nullopt,
+                                  [](float v) { return v >= 0; });
+
+  // The cart, drawn once and captured as a sprite.
+  con.DrawLine(96, 150, 126, 160, -1, LineKind::FilledBox);
+  con.DrawLine(126, 155, 136, 160, -1, LineKind::FilledBox);
+  con.DrawCircle(101, 160, 6);
+  con.DrawCircle(131, 160, 6);
+  ImageArray cart(251);
+  con.CaptureImage(96, 150, 136, 166, cart);
+  con.ClearScreen(ClearKind::TextWindow);
+
+  con.Locate(2, 5);
+  con.PrintText("V0=");
+  con.PrintNumber(v0);
+  con.PrintText("   a=");
+  con.PrintNumber(a, true);
+
+  std::array<float, 201> s{};
+  for (int t = 0; t <= 50; ++t)
+    s[t] = static_cast<float>(static_cast<double>(v0) * t + static_cast<double>(a) * t * t / 2);
+
+  con.DrawLine(5, 100, 639, 100);
+  // The 41-pixel cart fits on the screen only while its left edge is at
+  // x <= 599, so the run also ends where the next position would not fit.
+  constexpr int kLastCartX = 640 - 41;
+  for (int t = 0; t <= 50; ++t) {
+    const double pos = static_cast<double>(s[t]) + 20;
+    if (pos > 610) break;
+    const int x = RoundCoord(pos);
+    if (x > kLastCartX) break;
+    con.PutImageXor(x, 85, cart);
+    Pause(frame, 20);
+    con.PutImageXor(x, 85, cart);
+    con.DrawLine(5, 100, 639, 100);
+    con.DrawCircle(x, 100, 2);
+    con.Locate(4, 1);
+    con.PrintText("t", true);
+    con.Locate(5, 1);
+    con.PrintText("X", true);
+    const int c = RoundCoord(static_cast<double>(s[t]) / 8 + 2);
+    con.Locate(4, c);
+    con.PrintNumber(static_cast<float>(t), true);
+    con.Locate(5, c);
+    con.PrintNumber(std::floor(s[t]), true);
+  }
+  KeyPrompt(frame, kPromptExit);
+}
 
 }  // namespace qm

@@ -42,7 +42,7 @@ void HeadlessPlatform::Poll(bool, std::deque<std::string>& keys) {
         if (on_snapshot_) on_snapshot_(item);
         break;
     }
-    if (next_ == script_.size()) end_ms_ = now_ms_ + after_ms_;
+    if (next_ == script_.size()) end_ms_ = std::max(now_ms_, ready_ms_) + after_ms_;
   }
   if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw HeadlessStop{};
 }
