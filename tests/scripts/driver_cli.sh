@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The headless driver's command line: bad arguments, determinism, outputs.
+set -u
+bin=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail=0
+check() { # name, expected status, args...
+  local name=$1 want=$2; shift 2
+  "$bin" "$@" >"$dir/out" 2>"$dir/err"
+  local got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAIL $name: status $got, want $want"; cat "$dir/err"; fail=1
+  fi
+}
+# Bad arguments: one clear message, status 2, nothing written.
+for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
+            "--headless --keys abc} --text $dir/x.txt" \
+            "--headless --keys {wait -1} --screenshot $dir/x.png" \
+            "--headless --keys-file $dir/missing --screenshot $dir/x.png" \
+            "--headless --after soon --screenshot $dir/x.png" \
+            "--headless --clock 25:00:00 --screenshot $dir/x.png" \
+            "--headless --bogus --screenshot $dir/x.png" \
+            "--screenshot $dir/x.png"; do
+  # shellcheck disable=SC2086
+  check "bad: $args" 2 $args
+  lines=$(wc -l <"$dir/err")
+  if [ -e "$dir/x.png" ] || [ -e "$dir/x.txt" ]; then echo "FAIL wrote a file for: $args"; fail=1; fi
+  if ! head -1 "$dir/err" | grep -q '^quillmere: '; then echo "FAIL no message for: $args"; fail=1; fi
+  [ "$lines" -le 4 ] || { echo "FAIL long message for: $args"; fail=1; }
+done
+
+# Same arguments, same bytes: a run through the title, the menu and a lesson.
+keys='{wait 2}x{Right}{Right}{Enter} 30{Enter}{wait 2}{shot '"$dir"'/mid.png}'
+for i in 1 2; do
+  check "run $i" 0 --headless --keys "$keys" --after 1 --clock 23:59:58 \
+    --screenshot "$dir/run$i.png" --text "$dir/run$i.txt"
+  mv "$dir/mid.png" "$dir/mid$i.png" 2>/dev/null || { echo "FAIL no {shot} file"; fail=1; }
+done
+cmp -s "$dir/run1.png" "$dir/run2.png" || { echo "FAIL screenshots differ"; fail=1; }
+cmp -s "$dir/run1.txt" "$dir/run2.txt" || { echo "FAIL text grids differ"; fail=1; }
+cmp -s "$dir/mid1.png" "$dir/mid2.png" || { echo "FAIL {shot} files differ"; fail=1; }
+[ "$(wc -l <"$dir/run1.txt")" = 11 ] || { echo "FAIL text grid is not 11 rows"; fail=1; }
+file "$dir/run1.png" 2>/dev/null | grep -q '640 x 200' || python3 - "$dir/run1.png" <<'PY' || { echo "FAIL png size"; fail=1; }
+import struct, sys
+d = open(sys.argv[1], 'rb').read(24)
+assert d[:8] == b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', d[16:24]) == (640, 200)
+PY
+
+# A keys file works like --keys; Esc in the menu ends the program.
+printf '{wait 31}\n{Esc}\n' >"$dir/keys"
+check "keys file" 0 --headless --keys-file "$dir/keys" --text "$dir/k.txt"
+
+if [ $fail = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
+exit $fail
