@@ -62,10 +62,10 @@ void LessonBeats(LessonFrame& frame) {
   con.SetPixel(10, 80);
   con.Locate(1, 1);
   con.PrintText("参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"_gb, true);
-  const float N1 = ParameterPrompt(frame, 2, 5, "频率N1= [800]      "_gb, 800.0f,
-                                   [](float v) { return v > 0; });
-  const float N2 = ParameterPrompt(frame, 3, 5, "频率N2= [860]      "_gb, 860.0f,
-                                   [](float v) { return v > 0; });
+  const float N1 =
+      ParameterPrompt(frame, 2, 5, "频率N1= [800]      "_gb, 800.0f, [](float v) { return v > 0; });
+  const float N2 =
+      ParameterPrompt(frame, 3, 5, "频率N2= [860]      "_gb, 860.0f, [](float v) { return v > 0; });
 
   std::vector<float> X(1001), Y1(1001), Y2(1001), Y3(1001);
   DrawAxes(con);
