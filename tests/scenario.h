@@ -1,7 +1,10 @@
 // Helpers for scenario tests: run the whole program headless from the menu.
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/driver.h"
 #include "console/glyphs.h"
@@ -18,10 +21,18 @@ inline RunResult RunFromMenu(const std::string& keys, double after_s = 5) {
   return RunHeadless(o);
 }
 
-// Pixel of the final screen in mode-2 coordinates (0 or 1).
-inline int Bit(const RunResult& r, int x, int y) {
+// Pixel of a plane in mode-2 coordinates (0 or 1; 0 off the screen).
+inline int PlaneBit(const Plane& p, int x, int y) {
   if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
-  return (r.plane[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
+  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
+}
+
+// Pixel of the final screen in mode-2 coordinates (0 or 1).
+inline int Bit(const RunResult& r, int x, int y) { return PlaneBit(r.plane, x, y); }
+
+// A path in the test's temporary folder, for {shot} and {text} files.
+inline std::string TempPath(const std::string& name) {
+  return (std::filesystem::path(::testing::TempDir()) / name).string();
 }
 
 // Pixel in mode-1 coordinates (colour 0..3).
