@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
-#if __has_include("platform/sdl/screen_layout.h")
+#if defined(QUILLMERE_HAVE_SDL) && __has_include("platform/sdl/screen_layout.h")
 #include "platform/sdl/screen_layout.h"
 #define QM_BENCH_PRESENT 1
 #endif
