@@ -1,0 +1,126 @@
+#include "platform/sdl/screen_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm::sdl {
+
+Rect FitPicture(int drawable_w, int drawable_h) {
+  Rect r;
+  if (drawable_w <= 0 || drawable_h <= 0) return r;
+  if (static_cast<long>(drawable_w) * kAspectHeight >
+      static_cast<long>(drawable_h) * kAspectWidth) {
+    r.h = drawable_h;
+    r.w = static_cast<int>((static_cast<long>(drawable_h) * kAspectWidth +
+                            kAspectHeight / 2) / kAspectHeight);
+  } else {
+    r.w = drawable_w;
+    r.h = static_cast<int>((static_cast<long>(drawable_w) * kAspectHeight +
+                            kAspectWidth / 2) / kAspectWidth);
+  }
+  r.w = std::clamp(r.w, 1, drawable_w);
+  r.h = std::clamp(r.h, 1, drawable_h);
+  r.x = (drawable_w - r.w) / 2;
+  r.y = (drawable_h - r.h) / 2;
+  return r;
+}
+
+std::vector<SharpScaler::Tap> SharpScaler::AxisTaps(int source, int out) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(out, 1)));
+  const int k = std::max(1, (out + source - 1) / source);  // the blow-up
+  const long blown = static_cast<long>(source) * k;
+  for (std::size_t i = 0; i < taps.size(); ++i) {
+    // The centre of output pixel i on the blown-up line, in its pixels.
+    const double u = (static_cast<double>(i) + 0.5) * blown / taps.size() - 0.5;
+    Tap& t = taps[i];
+    if (u <= 0) continue;
+    const long j0 = static_cast<long>(u);
+    const long j1 = std::min(j0 + 1, blown - 1);
+    t.s0 = static_cast<int>(std::min(j0, blown - 1) / k);
+    t.s1 = static_cast<int>(j1 / k);
+    t.f = static_cast<int>(std::lround((u - static_cast<double>(j0)) * 256));
+    if (t.s0 == t.s1 || t.f == 0) {
+      t.s1 = t.s0;
+      t.f = 0;
+    } else if (t.f >= 256) {
+      t.s0 = t.s1;
+      t.f = 0;
+    }
+  }
+  return taps;
+}
+
+void SharpScaler::Resize(int w, int h) {
+  columns_ = AxisTaps(kPlaneWidthBits, w);
+  rows_ = AxisTaps(kPlaneHeight, h);
+}
+
+namespace {
+
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, int f) {
+  const std::uint32_t fb = static_cast<std::uint32_t>(f);
+  const std::uint32_t fa = 256 - fb;
+  const std::uint32_t rb =
+      (((a & 0xFF00FFu) * fa + (b & 0xFF00FFu) * fb) >> 8) & 0xFF00FFu;
+  const std::uint32_t g =
+      (((a & 0x00FF00u) * fa + (b & 0x00FF00u) * fb) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
+
+}  // namespace
+
+void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst,
+                       int dst_pitch_px) const {
+  const int w = Width();
+  std::array<std::uint32_t, kPlaneWidthBits> mixed;
+  const Tap* previous = nullptr;
+  const std::uint32_t* previous_line = nullptr;
+  for (int y = 0; y < Height(); ++y) {
+    const Tap& r = rows_[static_cast<std::size_t>(y)];
+    std::uint32_t* out = dst + static_cast<long>(y) * dst_pitch_px;
+    // Most output lines repeat the one above.
+    if (previous != nullptr && *previous == r) {
+      std::copy_n(previous_line, w, out);
+      continue;
+    }
+    const std::uint32_t* line = src + static_cast<long>(r.s0) * kPlaneWidthBits;
+    if (r.f != 0) {
+      const std::uint32_t* below = src + static_cast<long>(r.s1) * kPlaneWidthBits;
+      for (int x = 0; x < kPlaneWidthBits; ++x) mixed[x] = Mix(line[x], below[x], r.f);
+      line = mixed.data();
+    }
+    for (int x = 0; x < w; ++x) {
+      const Tap& c = columns_[static_cast<std::size_t>(x)];
+      out[x] = c.f == 0 ? line[c.s0] : Mix(line[c.s0], line[c.s1], c.f);
+    }
+    previous = &r;
+    previous_line = out;
+  }
+}
+
+void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out,
+                   int pitch_px) {
+  // One byte of the plane is always 8 screen pixels: 8 bits in mode 2, four
+  // double-width colour pairs in mode 1.
+  std::array<std::array<std::uint32_t, 8>, 256> spread{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) {
+      std::uint32_t c = 0;
+      if (mode == 2) {
+        c = (b >> (7 - i)) & 1 ? kMode2White : 0;
+      } else if (mode == 1) {
+        c = kMode1Colours[(b >> (6 - 2 * (i / 2))) & 3];
+      }
+      spread[b][i] = 0xFF000000u | c;
+    }
+  }
+  for (int y = 0; y < kPlaneHeight; ++y) {
+    const std::uint8_t* line = plane.data() + y * kPlaneBytesPerLine;
+    std::uint32_t* dst = out + static_cast<long>(y) * pitch_px;
+    for (int i = 0; i < kPlaneBytesPerLine; ++i) {
+      std::copy_n(spread[line[i]].data(), 8, dst + 8 * i);
+    }
+  }
+}
+
+}  // namespace qm::sdl

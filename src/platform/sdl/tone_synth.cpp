@@ -1,0 +1,70 @@
+#include "platform/sdl/tone_synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm::sdl {
+
+ToneSynth::ToneSynth(int sample_rate, double amplitude)
+    : rate_(std::max(1, sample_rate)),
+      level_(static_cast<std::int16_t>(std::clamp(amplitude, 0.0, 0.5) * 32767)) {}
+
+void ToneSynth::Queue(std::span<const Tone> tones) {
+  // Ends are kept in seconds and rounded to samples one by one, so a long
+  // tune does not drift from its nominal length.
+  queued_end_s_ = std::max(queued_end_s_, static_cast<double>(pos_) / rate_);
+  for (const Tone& t : tones) {
+    queued_end_s_ += std::max(0.0, t.duration_s);
+    notes_.push_back({t.freq_hz, std::llround(queued_end_s_ * rate_)});
+  }
+}
+
+void ToneSynth::Bell() {
+  bell_end_ = pos_ + std::llround(kBellSeconds * rate_);
+}
+
+void ToneSynth::DropFinished() {
+  while (!notes_.empty() && notes_.front().end <= pos_) notes_.pop_front();
+}
+
+bool ToneSynth::TonesPlaying() const {
+  return !notes_.empty() && notes_.back().end > pos_;
+}
+
+bool ToneSynth::Quiet() const { return !TonesPlaying() && bell_end_ <= pos_; }
+
+double ToneSynth::TonesSecondsLeft() const {
+  if (!TonesPlaying()) return 0;
+  return static_cast<double>(notes_.back().end - pos_) / rate_;
+}
+
+void ToneSynth::Render(std::int16_t* out, int frames) {
+  for (int i = 0; i < frames; ++i, ++pos_) {
+    DropFinished();
+    int sample = 0;
+    if (!notes_.empty()) {
+      const double f = notes_.front().freq_hz;
+      // Above half the sample rate a square wave would only alias.
+      if (f > 0 && f < rate_ / 2.0) {
+        sample += phase_ < 0.5 ? level_ : -level_;
+        phase_ += f / rate_;
+        phase_ -= std::floor(phase_);
+      }
+    }
+    if (pos_ < bell_end_) {
+      sample += bell_phase_ < 0.5 ? level_ : -level_;
+      bell_phase_ += kBellHz / rate_;
+      bell_phase_ -= std::floor(bell_phase_);
+    }
+    out[i] = static_cast<std::int16_t>(std::clamp(sample, -32767, 32767));
+  }
+  DropFinished();
+}
+
+void ToneSynth::Skip(std::int64_t frames) {
+  if (frames <= 0) return;
+  pos_ += frames;
+  DropFinished();
+}
+
+}  // namespace qm::sdl

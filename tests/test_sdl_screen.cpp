@@ -1,0 +1,175 @@
+// The window backend's picture and clock arithmetic (no display needed).
+#ifdef QUILLMERE_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/sdl/screen_layout.h"
+#include "platform/sdl/time_of_day.h"
+
+namespace qm::sdl {
+namespace {
+
+TEST(SdlScreen, PictureIsTheLargestCentred4To3Rectangle) {
+  struct Case {
+    int w, h;
+    Rect want;
+  };
+  const Case cases[] = {
+      {1280, 960, {0, 0, 1280, 960}},     // exactly 4:3
+      {1000, 777, {0, 13, 1000, 750}},    // bars above and below
+      {1920, 1080, {240, 0, 1440, 1080}}, // bars left and right
+      {641, 480, {0, 0, 640, 480}},       // odd spare column on the right
+      {1, 1, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const Rect r = FitPicture(c.w, c.h);
+    EXPECT_EQ(r.x, c.want.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
+    EXPECT_EQ(r.w, c.want.w) << c.w << "x" << c.h;
+    EXPECT_EQ(r.h, c.want.h) << c.w << "x" << c.h;
+  }
+}
+
+// Each source pixel must get an even share of the output (its weight, the
+// sum of its contributions, near the scale factor), mixed only with its
+// neighbours at the seams, with a solid core once it is 2 or more pixels wide.
+TEST(SdlScreen, ScaledPixelsAreEvenAndSharp) {
+  const std::pair<int, int> axes[] = {{640, 1280}, {640, 1000}, {640, 960},
+                                      {640, 1440}, {640, 2880}, {200, 960},
+                                      {200, 750},  {200, 480},  {200, 1080},
+                                      {200, 2160}};
+  for (const auto& [source, out] : axes) {
+    SCOPED_TRACE(testing::Message() << source << " -> " << out);
+    const double scale = static_cast<double>(out) / source;
+    const auto taps = SharpScaler::AxisTaps(source, out);
+    ASSERT_EQ(static_cast<int>(taps.size()), out);
+    EXPECT_EQ(taps.front().s0, 0);
+    EXPECT_EQ(taps.back().s0, source - 1);
+    std::vector<double> weight(source, 0.0);
+    std::vector<int> solid(source, 0);
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+      const auto& t = taps[i];
+      if (i > 0) {
+        EXPECT_GE(t.s0, taps[i - 1].s0);
+      }
+      if (t.f == 0) {
+        ++solid[t.s0];
+        weight[t.s0] += 1;
+      } else {
+        EXPECT_EQ(t.s1, t.s0 + 1);
+        EXPECT_LT(t.f, 256);
+        weight[t.s0] += (256 - t.f) / 256.0;
+        weight[t.s1] += t.f / 256.0;
+      }
+    }
+    for (int s = 1; s + 1 < source; ++s) {  // the edges lose half a seam
+      ASSERT_NEAR(weight[s], scale, 0.2) << "source pixel " << s;
+      if (scale >= 2) {
+        ASSERT_GE(solid[s], static_cast<int>(scale) - 1) << "source pixel " << s;
+      }
+      if (std::floor(scale) == scale && scale >= 1) {
+        ASSERT_EQ(solid[s], scale) << "whole multiples need no blending";
+      }
+    }
+  }
+}
+
+// 640 x 200 colour pixels with two 1-pixel white lines: a column and a row.
+std::vector<std::uint32_t> Cross(int col, int row) {
+  std::vector<std::uint32_t> src(640 * 200, 0xFF000000u);
+  for (int y = 0; y < 200; ++y) src[y * 640 + col] = 0xFFFFFFFFu;
+  for (int x = 0; x < 640; ++x) src[row * 640 + x] = 0xFFFFFFFFu;
+  return src;
+}
+
+// Brightness of an output line summed in white pixels, and how many pixels
+// are lit at all.
+struct Trace {
+  double white = 0;
+  int lit = 0;
+};
+Trace Along(const std::vector<std::uint32_t>& out, int start, int step, int n) {
+  Trace t;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t p = out[start + i * step];
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF);  // grey: no colour fringes
+    t.white += (p & 0xFF) / 255.0;
+    t.lit += (p & 0xFF) != 0;
+  }
+  return t;
+}
+
+TEST(SdlScreen, LinesKeepTheirThicknessWhereverTheyLie) {
+  const int w = 1000, h = 750;  // 1.5625 x 3.75 pixels a plane pixel
+  SharpScaler scaler;
+  scaler.Resize(w, h);
+  ASSERT_EQ(scaler.Width(), w);
+  ASSERT_EQ(scaler.Height(), h);
+  for (int at : {10, 101, 333, 377, 598}) {
+    SCOPED_TRACE(at);
+    const auto src = Cross(at, at * 199 / 640);
+    std::vector<std::uint32_t> out(w * h, 0);
+    scaler.Draw(src.data(), out.data(), w);
+    const Trace across = Along(out, 5 * w, 1, w);  // meets the column only
+    EXPECT_NEAR(across.white, 1.5625, 0.2);
+    EXPECT_LE(across.lit, 3);
+    const Trace down = Along(out, w - 3, w, h);    // meets the row only
+    EXPECT_NEAR(down.white, 3.75, 0.2);
+    EXPECT_LE(down.lit, 5);
+  }
+}
+
+TEST(SdlScreen, PlaneColoursPerMode) {
+  Plane plane{};
+  plane[0] = 0b00011011;  // mode 1: colours 0 1 2 3; mode 2: 0 0 0 1 1 0 1 1
+  std::vector<std::uint32_t> px(640 * 200, 1);
+  const std::uint32_t k = 0xFF000000u, c = 0xFF55FFFFu, m = 0xFFFF55FFu,
+                      w = 0xFFFFFFFFu;
+  PlaneToPixels(plane, 1, px.data(), 640);
+  EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
+            (std::vector<std::uint32_t>{k, k, c, c, m, m, w, w, k}));
+  PlaneToPixels(plane, 2, px.data(), 640);
+  EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
+            (std::vector<std::uint32_t>{k, k, k, w, w, k, w, w, k}));
+  PlaneToPixels(plane, 0, px.data(), 640);  // text mode shows nothing
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](auto p) { return p == k; }));
+}
+
+TEST(SdlClock, TicksFollowTheTimeOfDay) {
+  EXPECT_EQ(TicksAt(0), 0u);
+  EXPECT_EQ(TicksAt(1'000'000), 18u);                     // 18.2 a second
+  EXPECT_EQ(TicksAt(36000LL * 1'000'000), 655433u);       // 10:00:00
+  EXPECT_EQ(TicksAt(kMicrosPerDay - 1), kTicksPerDay - 1);  // never wraps early
+}
+
+// A sleep of MicrosToNextTick must end on the next step, never the one after.
+TEST(SdlClock, WakeTimeIsTheNextStepBoundary) {
+  const std::int64_t starts[] = {0, 1, 54'924, 54'925, 36000LL * 1'000'000 + 7,
+                                 kMicrosPerDay - 60'000, kMicrosPerDay - 1};
+  for (std::int64_t us : starts) {
+    for (int n = 0; n < 3 && us < kMicrosPerDay; ++n) {
+      SCOPED_TRACE(us);
+      const std::uint32_t t = TicksAt(us);
+      const std::int64_t wait = MicrosToNextTick(us);
+      ASSERT_GE(wait, 1);
+      ASSERT_LE(wait, 57'100);  // the day's last step is 2 ms longer
+      EXPECT_EQ(TicksAt(us + wait - 1), t);
+      if (us + wait >= kMicrosPerDay) {
+        EXPECT_EQ(us + wait, kMicrosPerDay);  // the step after is midnight's 0
+      } else {
+        EXPECT_EQ(TicksAt(us + wait), t + 1);
+      }
+      us += wait;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm::sdl
+
+#endif  // QUILLMERE_HAVE_SDL

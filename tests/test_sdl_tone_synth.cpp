@@ -1,0 +1,109 @@
+// The window backend's tone generator, rendered into memory.
+#ifdef QUILLMERE_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sdl/tone_synth.h"
+
+namespace qm::sdl {
+namespace {
+
+constexpr int kRate = 48000;
+
+std::vector<std::int16_t> Render(ToneSynth& s, double seconds) {
+  std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * kRate));
+  s.Render(out.data(), static_cast<int>(out.size()));
+  return out;
+}
+
+// Full cycles of a square wave: rising edges between samples [from, to).
+int RisingEdges(const std::vector<std::int16_t>& v, int from, int to) {
+  int n = 0;
+  for (int i = std::max(from, 1); i < to; ++i) n += v[i - 1] < 0 && v[i] > 0;
+  return n;
+}
+
+bool SilentBetween(const std::vector<std::int16_t>& v, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    if (v[i] != 0) return false;
+  }
+  return true;
+}
+
+TEST(SdlToneSynth, NotesPlayInTurnAtTheirPitchAndLength) {
+  ToneSynth s(kRate);
+  const Tone tune[] = {{392, 0.25}, {0, 0.125}, {311, 0.5}};
+  s.Queue(tune);
+  EXPECT_TRUE(s.TonesPlaying());
+  EXPECT_NEAR(s.TonesSecondsLeft(), 0.875, 1e-6);
+  const auto v = Render(s, 1.0);
+  EXPECT_NEAR(RisingEdges(v, 0, 12000), 98, 1);       // 392 Hz for 1/4 s
+  EXPECT_TRUE(SilentBetween(v, 12000, 18000));         // the rest
+  EXPECT_NEAR(RisingEdges(v, 18000, 42000), 155, 1);  // 311 Hz for 1/2 s
+  EXPECT_TRUE(SilentBetween(v, 42000, 48000));
+  EXPECT_FALSE(s.TonesPlaying());
+}
+
+TEST(SdlToneSynth, PlayingEndsExactlyWithTheLastNote) {
+  ToneSynth s(kRate);
+  const Tone note[] = {{440, 0.1}};
+  s.Queue(note);
+  std::vector<std::int16_t> buf(4799);
+  s.Render(buf.data(), 4799);
+  EXPECT_TRUE(s.TonesPlaying());
+  s.Render(buf.data(), 1);
+  EXPECT_FALSE(s.TonesPlaying());
+  EXPECT_TRUE(s.Quiet());
+}
+
+TEST(SdlToneSynth, ManyShortNotesDoNotDrift) {
+  // 1/27 s is no whole number of samples; rounding each note would lose
+  // about a second over this many.
+  ToneSynth s(kRate);
+  std::vector<Tone> notes(2700, Tone{262, 1.0 / 27});
+  s.Queue(notes);
+  EXPECT_NEAR(s.TonesSecondsLeft(), 100.0, 1.0 / kRate);
+  s.Skip(100LL * kRate - 1);
+  EXPECT_TRUE(s.TonesPlaying());
+  s.Skip(1);
+  EXPECT_FALSE(s.TonesPlaying());
+}
+
+TEST(SdlToneSynth, NotesQueuedLaterStartFromNowOrFromTheQueueEnd) {
+  ToneSynth s(kRate);
+  const Tone note[] = {{440, 0.5}};
+  s.Skip(kRate);  // a second of nothing must not be owed to the next note
+  s.Queue(note);
+  EXPECT_NEAR(s.TonesSecondsLeft(), 0.5, 1e-6);
+  s.Skip(kRate / 4);
+  s.Queue(note);  // joins the end of the first
+  EXPECT_NEAR(s.TonesSecondsLeft(), 0.75, 1e-6);
+}
+
+TEST(SdlToneSynth, BellSoundsBesideTheTuneAndIsNotPartOfIt) {
+  ToneSynth s(kRate);
+  s.Bell();
+  EXPECT_FALSE(s.TonesPlaying());
+  EXPECT_FALSE(s.Quiet());
+  const Tone note[] = {{262, 1.0}};
+  s.Queue(note);
+  const auto v = Render(s, 0.5);
+  // While both sound the levels add up: 0 and twice the single level occur.
+  int zeros = 0, loud = 0, single = std::abs(v[v.size() - 1]);
+  for (int i = 0; i < static_cast<int>(kBellSeconds * kRate); ++i) {
+    zeros += v[i] == 0;
+    loud += std::abs(v[i]) == 2 * single;
+  }
+  EXPECT_GT(zeros, 1000);
+  EXPECT_GT(loud, 1000);
+  EXPECT_NEAR(RisingEdges(v, 10000, 24000), 76, 1);  // the tune alone after
+}
+
+}  // namespace
+}  // namespace qm::sdl
+
+#endif  // QUILLMERE_HAVE_SDL
