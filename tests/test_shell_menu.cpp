@@ -112,23 +112,28 @@ TEST(Menu, GoalLineOfLessonLIsBlank) {
 }
 
 TEST(Menu, LessonScreensShowTheGoalLineAndTheInvertedIcon) {
-  // The menu's cell already carries the mark when the snapshot is taken.
-  const RunResult r = RunFromMenu("A{text /dev/null}{Enter}{shot /dev/null}{wait 1}", 1);
-  ASSERT_EQ(r.snapshots.size(), 2u);
+  // The menu's cell already carries the mark when the first snapshot is
+  // taken; then the explanation page (mode 1) and the demonstration page
+  // (mode 2) must show the same bits in their bottom band.
+  const RunResult r =
+      RunFromMenu("A{text /dev/null}{Enter}{shot /dev/null}{wait 1} {wait 1}{shot /dev/null}", 1);
+  ASSERT_EQ(r.snapshots.size(), 3u);
   const Snapshot& menu = r.snapshots[0];
-  const Snapshot& page = r.snapshots[1];
-  EXPECT_EQ(page.mode, 1);
-  auto bit = [](const Plane& p, int x, int y) { return (p[y * 80 + x / 8] >> (7 - x % 8)) & 1; };
-  int goal_bits = 0;
-  for (int y = 0; y < 18; ++y)
-    for (int x = 144; x < 464; ++x) {
-      EXPECT_EQ(bit(page.plane, x, 181 + y), bit(menu.plane, x, 162 + y)) << x << "," << y;
-      goal_bits += bit(page.plane, x, 181 + y);
-    }
-  EXPECT_GT(goal_bits, 100);
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 24; ++x)
-      EXPECT_EQ(bit(page.plane, x, 180 + y), bit(menu.plane, 40 + x, 180 + y)) << x << "," << y;
+  EXPECT_EQ(r.snapshots[1].mode, 1);
+  EXPECT_EQ(r.snapshots[2].mode, 2);
+  for (const Snapshot* page : {&r.snapshots[1], &r.snapshots[2]}) {
+    int goal_bits = 0, mismatches = 0;
+    for (int y = 0; y < 18; ++y)
+      for (int x = 144; x < 464; ++x) {
+        mismatches += test::PlaneBit(page->plane, x, 181 + y) != test::PlaneBit(menu.plane, x, 162 + y);
+        goal_bits += test::PlaneBit(page->plane, x, 181 + y);
+      }
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 24; ++x)
+        mismatches += test::PlaneBit(page->plane, x, 180 + y) != test::PlaneBit(menu.plane, 40 + x, 180 + y);
+    EXPECT_EQ(mismatches, 0) << "mode " << page->mode;
+    EXPECT_GT(goal_bits, 100) << "mode " << page->mode;
+  }
 }
 
 TEST(Menu, AfterALessonTheMenuComesBackWithItSelected) {
