@@ -75,8 +75,12 @@ TEST(LessonO, PathTurnsAtTheWalls) {
   for (std::size_t i = 1; i + 1 < path.size(); ++i) {
     const bool turn_x = (path[i].x - path[i - 1].x) != (path[i + 1].x - path[i].x);
     const bool turn_y = (path[i].y - path[i - 1].y) != (path[i + 1].y - path[i].y);
-    if (turn_x) EXPECT_TRUE(path[i].x == 158 || path[i].x == 522) << path[i].x;
-    if (turn_y) EXPECT_TRUE(path[i].y == 34 || path[i].y == 170) << path[i].y;
+    if (turn_x) {
+      EXPECT_TRUE(path[i].x == 158 || path[i].x == 522) << path[i].x;
+    }
+    if (turn_y) {
+      EXPECT_TRUE(path[i].y == 34 || path[i].y == 170) << path[i].y;
+    }
     EXPECT_FALSE(turn_x && turn_y);
   }
   for (const Centre& c : path) {
