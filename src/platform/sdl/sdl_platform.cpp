@@ -279,6 +279,8 @@ void SdlPlatform::OpenAudio() {
       synth_ = std::make_unique<sdl::ToneSynth>(have.freq);
       return;  // opened paused; woken by the first note or bell
     }
+    // Without a device the sound system's watch for new ones only costs.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   synth_ = std::make_unique<sdl::ToneSynth>(kAudioRate);
   silence_start_ = SteadyClock::now();

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server: keys typed at it as real key
+# events must bring up the same screens as a headless run of the same keys,
+# shown at 4:3 and sharp, and closing the window must end the program with
+# status 0 from whatever it is doing.
+# usage: window_e2e.sh path/to/quillmere
+set -u
+bin=${1:?usage: window_e2e.sh path/to/quillmere}
+work=$(mktemp -d)
+xvfb_pid=""
+prog_pid=""
+
+cleanup() {
+  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Without a virtual X server the test cannot run; that may pass on a
+# developer's machine, never in CI.
+skip() {
+  if [ -n "${CI:-}" ]; then fail "$* (required in CI)"; fi
+  echo "SKIP: window test not run: $*"
+  exit 0
+}
+
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup installs it)"
+done
+[ -x "$bin" ] || fail "no program at $bin"
+
+# Xvfb picks a free display itself and names it when it is ready.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+echo "virtual display $DISPLAY"
+
+# Starts the program in a window of 1280x960 with input focus; sets win.
+# $1: the sound driver (dummy plays into nothing; "none" is no device at all).
+start() {
+  SDL_AUDIODRIVER=$1 "$bin" >"$work/out" 2>"$work/err" &
+  prog_pid=$!
+  win=$(timeout 15 xdotool search --sync --name '^Quillmere$' 2>/dev/null | head -1)
+  [ -n "$win" ] || fail "no window named Quillmere appeared"
+  xdotool windowsize --sync "$win" 1280 960
+  xdotool windowfocus --sync "$win"
+}
+
+# Asks the window to close, as a window manager's close button does.
+close_window() {
+  python3 - "$1" <<'EOF' || fail "could not send WM_DELETE_WINDOW"
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                         ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5),
+                ("pad", ctypes.c_long * 24)]
+
+dpy = x.XOpenDisplay(None)
+if not dpy:
+    sys.exit(1)
+ev = ClientMessage()
+ev.type = 33  # ClientMessage
+ev.window = int(sys.argv[1])
+ev.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+ev.format = 32
+ev.l[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(dpy, ev.window, 0, 0, ctypes.byref(ev))
+x.XFlush(dpy)
+x.XCloseDisplay(dpy)
+EOF
+}
+
+# Closes the window and expects the program to end with status 0 at once.
+# $1: the state it was in, for the report.
+expect_close() {
+  close_window "$win"
+  for _ in $(seq 50); do
+    kill -0 "$prog_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$prog_pid" 2>/dev/null && fail "still running 5 s after the window was closed ($1)"
+  wait "$prog_pid"
+  local rc=$?
+  prog_pid=""
+  [ "$rc" -eq 0 ] || fail "exit status $rc after closing the window ($1)"
+  echo "ok: closing the window $1 ends the program with status 0"
+}
+
+capture() {
+  timeout -s KILL 20 import -silent -window "$win" "png:$1" ||
+    fail "could not capture the window"
+}
+
+# Compares a window capture with the headless 640x200 screenshot: the bars
+# around the 4:3 picture must be black, and plane pixels must show their
+# colour at their centre in the picture. With $4 = all, every plane pixel
+# (at 2 or more window pixels a plane pixel in both directions the centres
+# are never blended); with $4 = inner, those whose 3x3 neighbourhood has one
+# colour (at other scales a seam may blend the centre of a thin line).
+compare() {
+  python3 - "$1" "$2" "$3" "$4" <<'EOF'
+import struct, subprocess, sys
+def load(path):
+    with open(path, "rb") as f:
+        w, h = struct.unpack(">II", f.read(24)[16:24])
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    assert len(raw) == w * h * 3, path
+    return w, h, raw
+win_path, shot_path, label, which = sys.argv[1:5]
+W, H, win = load(win_path)
+sw, sh, shot = load(shot_path)
+assert (sw, sh) == (640, 200), "headless screenshot is %dx%d" % (sw, sh)
+# The picture: the largest centred 4:3 rectangle.
+if W * 3 > H * 4:
+    ph = H; pw = (H * 4 + 1) // 3
+else:
+    pw = W; ph = (W * 3 + 2) // 4
+px0, py0 = (W - pw) // 2, (H - ph) // 2
+def src(x, y): i = (y * 640 + x) * 3; return shot[i:i + 3]
+def out(x, y): i = (y * W + x) * 3; return win[i:i + 3]
+bars_lit = 0
+for y in range(H):
+    for x in list(range(px0)) + list(range(px0 + pw, W)):
+        bars_lit += out(x, y) != b"\0\0\0"
+for x in range(W):
+    for y in list(range(py0)) + list(range(py0 + ph, H)):
+        bars_lit += out(x, y) != b"\0\0\0"
+checked = wrong = lit = 0
+for y in range(1, 199):  # the outermost pixels have no full neighbourhood
+    for x in range(1, 639):
+        c = src(x, y)
+        if which == "inner" and any(src(x + dx, y + dy) != c
+                                    for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+            continue
+        wx = px0 + int((x + 0.5) * pw / 640)
+        wy = py0 + int((y + 0.5) * ph / 200)
+        checked += 1
+        lit += c != b"\0\0\0"
+        if max(abs(a - b) for a, b in zip(out(wx, wy), c)) > 24:
+            wrong += 1
+print("%s: window %dx%d, picture %dx%d at (%d,%d); %d plane pixels compared "
+      "(%d lit), %d differ; %d bar pixels not black"
+      % (label, W, H, pw, ph, px0, py0, checked, lit, wrong, bars_lit))
+# Both pictures come from the same plane: not one pixel may differ.
+ok = checked > 60000 and lit > (200 if which == "inner" else 1000) and wrong == 0 and bars_lit == 0
+sys.exit(0 if ok else 1)
+EOF
+}
+
+headless() {  # $1 keys, $2 screenshot
+  "$bin" --headless --keys "$1" --after 1 --screenshot "$2" ||
+    fail "headless run failed for keys $1"
+}
+
+# --- one walk from the title into lesson I --------------------------------
+page_keys='{wait 2} {Down}{Right}I{Enter}{wait 2}'
+entry_keys="$page_keys {wait 1}250{Left}{Bksp}{Ins}8{End}"
+headless "$page_keys" "$work/page.png"
+headless "$entry_keys" "$work/entry.png"
+
+start dummy
+sleep 2                                   # the title is up and waiting
+xdotool key space                         # leaves the title for the menu
+sleep 1
+xdotool key --delay 150 Down Right shift+i Return   # move, pick I, run it
+sleep 2
+capture "$work/w-page.png"
+compare "$work/w-page.png" "$work/page.png" "lesson I explanation (mode 1)" all ||
+  fail "the window does not show the lesson page"
+xdotool key space                         # on to the length prompt
+sleep 1
+xdotool key --delay 150 2 5 0 Left BackSpace Insert 8 End
+sleep 1
+capture "$work/w-entry.png"
+compare "$work/w-entry.png" "$work/entry.png" "length entry 280 (mode 2)" all ||
+  fail "the window does not show the edited entry"
+xdotool windowsize --sync "$win" 1400 800  # wider than 4:3: bars left and right
+sleep 1
+capture "$work/w-wide.png"
+compare "$work/w-wide.png" "$work/entry.png" "length entry in a 1400x800 window" inner ||
+  fail "the picture is not kept at 4:3 in a wide window"
+xdotool windowsize --sync "$win" 900 1000  # taller than 4:3: bars above and below
+sleep 1
+capture "$work/w-tall.png"
+compare "$work/w-tall.png" "$work/entry.png" "length entry in a 900x1000 window" inner ||
+  fail "the picture is not kept at 4:3 in a tall window"
+xdotool key Return                        # the pendulum swings
+sleep 2
+expect_close "while the pendulum swings"
+
+# --- closing from other states --------------------------------------------
+start none                                # no sound device at all
+sleep 1
+expect_close "during the title"
+[ -s "$work/err" ] && fail "the program wrote to standard error without a sound device: $(head -3 "$work/err")"
+echo "ok: nothing on standard error without a sound device"
+
+start dummy
+sleep 1
+xdotool key space
+sleep 1
+expect_close "on the menu"
+
+start dummy
+sleep 1
+xdotool key space
+sleep 1
+xdotool key --delay 150 shift+i Return
+sleep 2
+xdotool key space
+sleep 1
+xdotool key 3
+expect_close "in the middle of a number entry"
+
+echo "PASS: window shows the headless screens and closes cleanly"
