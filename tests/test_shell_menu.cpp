@@ -116,7 +116,10 @@ TEST(Menu, LessonScreensShowTheGoalLineAndTheInvertedIcon) {
   // taken; then the explanation page (mode 1) and the demonstration page
   // (mode 2) must show the same bits in their bottom band.
   const RunResult r =
-      RunFromMenu("A{text /dev/null}{Enter}{shot /dev/null}{wait 1} {wait 1}{shot /dev/null}", 1);
+      RunFromMenu("A{text " + test::TempPath("menu_band.txt") + "}{Enter}{shot " +
+                      test::TempPath("band1.png") + "}{wait 1} {wait 1}{shot " +
+                      test::TempPath("band2.png") + "}",
+                  1);
   ASSERT_EQ(r.snapshots.size(), 3u);
   const Snapshot& menu = r.snapshots[0];
   EXPECT_EQ(r.snapshots[1].mode, 1);

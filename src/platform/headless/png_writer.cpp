@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace qm {
@@ -35,6 +36,13 @@ bool WritePlanePng(const std::string& path, const Plane& plane, int mode) {
   image.width = kPlaneWidthBits;
   image.height = kPlaneHeight;
   image.format = PNG_FORMAT_RGB;
+  // A regular file is written beside its place and renamed over it, so a
+  // failed write leaves no partial picture; anything else (a device, a pipe)
+  // is written in place and never replaced.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
   const std::string tmp = path + ".tmp";
   if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), 0, nullptr)) {
     std::remove(tmp.c_str());
