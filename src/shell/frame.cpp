@@ -16,6 +16,13 @@ const char* PromptLiteral(int mode) {
 
 }  // namespace
 
+void PrintLines(Console& con, std::initializer_list<TextLine> lines) {
+  for (const TextLine& line : lines) {
+    con.Locate(line.row, line.col);
+    con.PrintText(Utf8ToGb2312(line.utf8), true);
+  }
+}
+
 void SetupLessonScreen(LessonFrame& frame, int& stage) {
   Console& con = frame.console();
   stage = 2 - (stage & 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ class LessonFrame {
   const ImageArray& key_cell_;
   const ImageArray& goal_line_;
 };
+
+// A text of a lesson page at its place.
+struct TextLine {
+  int row;
+  int col;
+  const char* utf8;
+};
+// Prints each text at its place with a line end, in order.
+void PrintLines(Console& con, std::initializer_list<TextLine> lines);
 
 // Odd stages become 1 (mode 1, the explanation page), even ones 2 (mode 2,
 // the demonstration page); the caller's variable receives the new value.

@@ -22,18 +22,18 @@ void LessonLoopTrack(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("小球沿竖立圆环的滚动"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "小球沿竖立圆环的滚动"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;
   SetupLessonScreen(frame, stage);
-  con.Locate(2, 2);
-  con.PrintText("如下图,一小球自斜面顶部高H的地方自静止滚下并滚入"_gb, true);
-  con.Locate(3, 2);
-  con.PrintText("一半径为R=100竖立圆环中,设H=2.5R,观察小球的运动。"_gb, true);
+  PrintLines(con, {
+      {2, 2, "如下图,一小球自斜面顶部高H的地方自静止滚下并滚入"},
+      {3, 2, "一半径为R=100竖立圆环中,设H=2.5R,观察小球的运动。"},
+  });
   con.DrawLine(100, 150, 306, 150);  // ground
   con.DrawLine(300, 150, 100, 70);   // ramp surface
   con.DrawLine(100, 70, 100, 150);   // ramp's vertical side
@@ -82,14 +82,12 @@ void LessonLoopTrack(LessonFrame& frame) {
   // The proof.
   stage = 2;
   SetupLessonScreen(frame, stage);
-  con.Locate(2, 2);
-  con.PrintText("试证:只有当H=2.5R时,小球才能沿圆环滚动而不掉落。"_gb, true);
-  con.Locate(3, 2);
-  con.PrintText("根据机械能守恒,    mv^2/2=mg(H-2R);      (1)"_gb, true);
-  con.Locate(4, 2);
-  con.PrintText("又对环内最高点,    mv^2/R=mg+N ;N=0      (2)"_gb, true);
-  con.Locate(5, 2);
-  con.PrintText("由(1)、(2)两式,解得:   H=5R/2            (3)"_gb, true);
+  PrintLines(con, {
+      {2, 2, "试证:只有当H=2.5R时,小球才能沿圆环滚动而不掉落。"},
+      {3, 2, "根据机械能守恒,    mv^2/2=mg(H-2R);      (1)"},
+      {4, 2, "又对环内最高点,    mv^2/R=mg+N ;N=0      (2)"},
+      {5, 2, "由(1)、(2)两式,解得:   H=5R/2            (3)"},
+  });
   KeyPrompt(frame, kPromptExit);
 }
 

@@ -11,10 +11,10 @@ void LessonMovingSatellite(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("运动的卫星"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "运动的卫星"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

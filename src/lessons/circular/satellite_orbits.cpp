@@ -26,12 +26,11 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("卫星的轨道"_gb, true);
-  con.Locate(7, 2);
-  con.PrintText("参考数据:V0=5;7.9;9;10;11"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "卫星的轨道"},
+      {7, 2, "参考数据:V0=5;7.9;9;10;11"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

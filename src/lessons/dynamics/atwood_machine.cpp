@@ -13,12 +13,11 @@ void LessonAtwoodMachine(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("阿特武德机"_gb, true);
-  con.Locate(7, 8);
-  con.PrintText("参考数据:M1=2;M2=1"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "阿特武德机"},
+      {7, 8, "参考数据:M1=2;M2=1"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -13,12 +13,11 @@ void LessonBouncingBall(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("小球的弹跳碰撞"_gb, true);
-  con.Locate(7, 8);
-  con.PrintText("参考数据:初速V0=40;恢复系数e=0.8-1"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "小球的弹跳碰撞"},
+      {7, 8, "参考数据:初速V0=40;恢复系数e=0.8-1"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

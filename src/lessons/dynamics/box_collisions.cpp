@@ -9,10 +9,10 @@ void LessonBoxCollisions(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("小球与方框的连续斜碰"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "小球与方框的连续斜碰"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -47,14 +47,12 @@ void LessonLadder(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("人爬梯子的平衡问题"_gb, true);
-  con.Locate(6, 8);
-  con.PrintText("参考数据:梯长L=4;梯重W1=30;人重W2=70"_gb, true);
-  con.Locate(7, 8);
-  con.PrintText("梯与墙、地摩擦系数uA=.1;uB=.2;梯子倾角B=70"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "人爬梯子的平衡问题"},
+      {6, 8, "参考数据:梯长L=4;梯重W1=30;人重W2=70"},
+      {7, 8, "梯与墙、地摩擦系数uA=.1;uB=.2;梯子倾角B=70"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

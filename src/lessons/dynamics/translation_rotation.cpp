@@ -32,10 +32,10 @@ void LessonTranslationRotation(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("平动和转动"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "平动和转动"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -11,20 +11,19 @@ void LessonFreeFall(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("在真空和介质中的自由落体"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "在真空和介质中的自由落体"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 2);
-  con.PrintText("由下图可以清楚地看出:由于空气阻力,介质中的落体"_gb, true);
-  con.Locate(5, 2);
-  con.PrintText("比真空中要慢很多。"_gb, true);
-  con.Locate(7, 2);
-  con.PrintText("请输入参考数据:阻尼系数K=0.1～0.2;考察时间t=4～6"_gb, true);
+  PrintLines(con, {
+      {3, 2, "由下图可以清楚地看出:由于空气阻力,介质中的落体"},
+      {5, 2, "比真空中要慢很多。"},
+      {7, 2, "请输入参考数据:阻尼系数K=0.1～0.2;考察时间t=4～6"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   SetupLessonScreen(frame, stage);

@@ -11,12 +11,11 @@ void LessonHitTarget(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("百发百中实验"_gb, true);
-  con.Locate(7, 8);
-  con.PrintText("参考数据:子弹速度V0=80;发射角c=45;目标距离X0=500"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "百发百中实验"},
+      {7, 8, "参考数据:子弹速度V0=80;发射角c=45;目标距离X0=500"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -37,10 +37,10 @@ void LessonMotionCurves(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学演示实验"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("V-t曲线和S-t曲线"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学演示实验"},
+      {5, 8, "V-t曲线和S-t曲线"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   // The velocity graph: V = 1 is drawn 50 pixels above the time axis.
@@ -68,16 +68,13 @@ void LessonMotionCurves(LessonFrame& frame) {
   KeyPrompt(frame, kPromptContinue);
 
   SetupLessonScreen(frame, stage);
-  con.Locate(2, 5);
-  con.PrintText("如上图,运动分三个阶段:"_gb, true);
-  con.Locate(3, 5);
-  con.PrintText("(a)0～50秒为匀加速运动;V0=0,V100=1,a=0.01,S1=50."_gb, true);
-  con.Locate(4, 5);
-  con.PrintText("(b)50～150秒为匀速运动;V100=1,V300=1,a=0,S2=200."_gb, true);
-  con.Locate(5, 5);
-  con.PrintText("(c)150～200秒为匀减速运动;V300=1,V400=0,a=-0.01,S3=50."_gb, true);
-  con.Locate(6, 5);
-  con.PrintText("根据以上数据,可绘制相应的S-t曲线。"_gb, true);
+  PrintLines(con, {
+      {2, 5, "如上图,运动分三个阶段:"},
+      {3, 5, "(a)0～50秒为匀加速运动;V0=0,V100=1,a=0.01,S1=50."},
+      {4, 5, "(b)50～150秒为匀速运动;V100=1,V300=1,a=0,S2=200."},
+      {5, 5, "(c)150～200秒为匀减速运动;V300=1,V400=0,a=-0.01,S3=50."},
+      {6, 5, "根据以上数据,可绘制相应的S-t曲线。"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   // The displacement graph, drawn as one chain of short lines.
@@ -116,12 +113,11 @@ void LessonMotionCurves(LessonFrame& frame) {
   KeyPrompt(frame, kPromptContinue);
 
   con.ClearScreen(ClearKind::TextWindow);
-  con.Locate(2, 3);
-  con.PrintText("S-t曲线第一阶段为抛物线;"_gb, true);
-  con.Locate(4, 3);
-  con.PrintText("第二阶段为直线;"_gb, true);
-  con.Locate(6, 3);
-  con.PrintText("第三阶段为倒抛物线。"_gb, true);
+  PrintLines(con, {
+      {2, 3, "S-t曲线第一阶段为抛物线;"},
+      {4, 3, "第二阶段为直线;"},
+      {6, 3, "第三阶段为倒抛物线。"},
+  });
   KeyPrompt(frame, kPromptExit);
 }
 

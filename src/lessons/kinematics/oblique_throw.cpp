@@ -23,12 +23,11 @@ void LessonObliqueThrow(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("真空及介质中的斜抛运动"_gb, true);
-  con.Locate(6, 8);
-  con.PrintText("参考数据:初速V0=70;抛射角C=45;质量M=1;阻力系数K=0.2"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "真空及介质中的斜抛运动"},
+      {6, 8, "参考数据:初速V0=70;抛射角C=45;质量M=1;阻力系数K=0.2"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -12,10 +12,10 @@ void LessonOutflow(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("小孔出流"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "小孔出流"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -11,12 +11,11 @@ void LessonSafetyParabola(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("安全抛物线"_gb, true);
-  con.Locate(7, 8);
-  con.PrintText("参考数据:发射速度V0=40～50"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "安全抛物线"},
+      {7, 8, "参考数据:发射速度V0=40～50"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -12,16 +12,13 @@ void LessonUniformAcceleration(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("匀加速直线运动 "_gb, true);
-  con.Locate(6, 2);
-  con.PrintText("请按照以下提示,键入相应的初始条件"_gb, true);
-  con.Locate(7, 2);
-  con.PrintText("(1)匀速运动:V0=40(m/S);"_gb, true);
-  con.Locate(8, 2);
-  con.PrintText("(2)匀加速运动:V0=12(m/S),a=4(m/S^2)"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "匀加速直线运动 "},
+      {6, 2, "请按照以下提示,键入相应的初始条件"},
+      {7, 2, "(1)匀速运动:V0=40(m/S);"},
+      {8, 2, "(2)匀加速运动:V0=12(m/S),a=4(m/S^2)"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;

@@ -19,12 +19,11 @@ void LessonVerticalThrow(LessonFrame& frame) {
 
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("真空上抛运动"_gb, true);
-  con.Locate(6, 8);
-  con.PrintText("参考数据:V0=40"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "真空上抛运动"},
+      {6, 8, "参考数据:V0=40"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;
@@ -38,10 +37,10 @@ void LessonVerticalThrow(LessonFrame& frame) {
   con.DrawLine(360, 130, 580, 130);
   con.DrawLine(420, 10, 420, 130);
   con.DrawLine(500, 10, 500, 130);
-  con.Locate(1, 51);
-  con.PrintText("Y(向上)"_gb, true);
-  con.Locate(1, 61);
-  con.PrintText("Y(向下)"_gb, true);
+  PrintLines(con, {
+      {1, 51, "Y(向上)"},
+      {1, 61, "Y(向下)"},
+  });
 
   con.Locate(2, 3);
   con.PrintText("t ");

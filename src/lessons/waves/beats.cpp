@@ -48,10 +48,10 @@ void LessonBeats(LessonFrame& frame) {
   Console& con = frame.console();
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("谐振和拍"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "谐振和拍"},
+  });
   // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
   con.Locate(6, 8);
   con.PrintText("参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"_gb, true);

@@ -35,10 +35,10 @@ void LessonStandingWave(LessonFrame& frame) {
   Console& con = frame.console();
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("驻波"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "驻波"},
+  });
   // Too long for the rest of row 6: it starts on row 7.
   con.Locate(6, 8);
   con.PrintText("参考数据:振幅A=30;频率N=200;周期P=0.1"_gb, true);

@@ -16,12 +16,11 @@ void LessonSupersonicFlight(LessonFrame& frame) {
   Console& con = frame.console();
   int stage = 1;
   SetupLessonScreen(frame, stage);
-  con.Locate(3, 8);
-  con.PrintText("高中物理力学微机演示"_gb, true);
-  con.Locate(5, 8);
-  con.PrintText("超音速飞行"_gb, true);
-  con.Locate(7, 8);
-  con.PrintText("参考数据:马赫数M=0;0.5;1;2"_gb, true);
+  PrintLines(con, {
+      {3, 8, "高中物理力学微机演示"},
+      {5, 8, "超音速飞行"},
+      {7, 8, "参考数据:马赫数M=0;0.5;1;2"},
+  });
   KeyPrompt(frame, kPromptContinue);
 
   stage = 2;
