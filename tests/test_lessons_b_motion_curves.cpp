@@ -8,9 +8,7 @@
 namespace qm::test {
 namespace {
 
-int PlaneBit(const Plane& p, int x, int y) {
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 // The time labels 0..400 as printed on row 7, then an axis name at `t_col`.
 std::string TimeLabelRow(int t_col) {

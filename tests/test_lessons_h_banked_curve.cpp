@@ -13,12 +13,10 @@ using test::Bit;
 using test::Row;
 using test::RunFromMenu;
 
-int PlaneBit(const Plane& p, int x, int y) {
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 std::string TempFile(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("circular_h_" + name)).string();
+  return test::TempPath("circular_h_" + name);
 }
 
 // Through the explanation, question and forces pages to the entries.

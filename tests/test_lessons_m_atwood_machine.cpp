@@ -12,10 +12,7 @@ namespace {
 using test::Row;
 using test::RunFromMenu;
 
-int PlaneBit(const Plane& p, int x, int y) {
-  if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 // The centre row of the weight drawn between two pictures: the pixels newly
 // set in the weight's left half (x0..x0+7, clear of the string at x0+8) span

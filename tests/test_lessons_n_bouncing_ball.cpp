@@ -12,10 +12,7 @@ namespace {
 using test::Row;
 using test::RunFromMenu;
 
-int PlaneBit(const Plane& p, int x, int y) {
-  if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 // Pixels a flight added above the floor, right of the height axis and below
 // the prompts (each dot is three pixels wide: x-1..x+1).

@@ -14,9 +14,7 @@ namespace {
 using test::Row;
 using test::RunFromMenu;
 
-int PlaneBit(const Plane& p, int x, int y) {
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 struct Centre {
   int x, y;

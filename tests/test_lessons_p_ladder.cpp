@@ -27,10 +27,7 @@ constexpr const char* kFigure[32] = {
     "...........#", ".........###",
 };
 
-int PlaneBit(const Plane& p, int x, int y) {
-  if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 using Placement = std::pair<int, int>;
 

@@ -13,10 +13,7 @@ namespace {
 using test::Row;
 using test::RunFromMenu;
 
-int PlaneBit(const Plane& p, int x, int y) {
-  if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 // A ball is a filled disc of radius 8 with the default aspect of mode 2:
 // 17 pixels wide on rows -1..1, 15 on rows +-2 and 11 on rows +-3.

@@ -12,13 +12,10 @@ namespace {
 
 using test::RunFromMenu;
 
-int PlaneBit(const Plane& p, int x, int y) {
-  if (x < 0 || x >= 640 || y < 0 || y >= 200) return 0;
-  return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
-}
+using test::PlaneBit;
 
 std::string TempFile(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("waves_s_" + name)).string();
+  return test::TempPath("waves_s_" + name);
 }
 
 struct MachCase {

@@ -13,7 +13,7 @@ using test::Bit;
 using test::RunFromMenu;
 
 std::string TempFile(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("waves_u_" + name)).string();
+  return test::TempPath("waves_u_" + name);
 }
 
 // Curve pixels of column x, the position axis at y 100 aside.
