@@ -76,6 +76,13 @@ void ShowInputError(LessonFrame& frame) {
   con.PrintText(std::string(25, ' '));
 }
 
+void ShowExplanationPage(LessonFrame& frame, std::initializer_list<TextLine> lines) {
+  int stage = 1;
+  SetupLessonScreen(frame, stage);
+  PrintLines(frame.console(), lines);
+  KeyPrompt(frame, kPromptContinue);
+}
+
 float ParameterPrompt(LessonFrame& frame, int row, int col, std::string_view prompt_gb,
                       std::optional<float> default_value,
                       const std::function<bool(float)>& accept) {

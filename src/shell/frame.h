@@ -44,6 +44,10 @@ void PrintLines(Console& con, std::initializer_list<TextLine> lines);
 // the demonstration page); the caller's variable receives the new value.
 void SetupLessonScreen(LessonFrame& frame, int& stage);
 
+// The explanation page: stage 1 (mode 1) with its texts, then the key
+// prompt that continues.
+void ShowExplanationPage(LessonFrame& frame, std::initializer_list<TextLine> lines);
+
 // Key prompt modes.
 inline constexpr int kPromptContinue = 1;   // "按任意键继续." and wait
 inline constexpr int kPromptExit = 2;       // "按任意键退出." and wait

@@ -30,17 +30,14 @@ void DrawRoadAndCar(Console& con) {
 void LessonBankedCurve(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "汽车转弯处路面的倾角"},
       {6, 8, "参考数据:汽车速度V=5;转弯半径R=20"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
   // The question.
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   PrintLines(con, {
       {2, 2, "如右图,当汽车以速率V沿"},

@@ -20,15 +20,12 @@ void DrawBall(Console& con, double x, double y) {
 void LessonLoopTrack(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "小球沿竖立圆环的滚动"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   PrintLines(con, {
       {2, 2, "如下图,一小球自斜面顶部高H的地方自静止滚下并滚入"},

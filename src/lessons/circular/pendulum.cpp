@@ -9,16 +9,13 @@ namespace qm {
 void LessonPendulum(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "单摆的运动"},
       {7, 8, "参考数据:摆长 L=300"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   const float default_length = 300;
   const float L = ParameterPrompt(frame, 1, 1, "摆长L=(250～350) [300]      "_gb, default_length,

@@ -11,16 +11,13 @@ namespace qm {
 void LessonAtwoodMachine(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "阿特武德机"},
       {7, 8, "参考数据:M1=2;M2=1"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   std::vector<float> AtwoodDisplacement(101);
 

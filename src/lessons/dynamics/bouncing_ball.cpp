@@ -11,16 +11,13 @@ namespace qm {
 void LessonBouncingBall(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "小球的弹跳碰撞"},
       {7, 8, "参考数据:初速V0=40;恢复系数e=0.8-1"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   const float V0 = ParameterPrompt(frame, 1, 1, "初速V0=(35～45) [40]      "_gb, 40.0f,
                                    [](float v) { return 35 <= v && v <= 45; });

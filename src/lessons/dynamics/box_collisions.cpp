@@ -7,15 +7,12 @@ namespace qm {
 void LessonBoxCollisions(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "小球与方框的连续斜碰"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   con.ClearScreen(ClearKind::TextWindow);
   con.DrawLine(146, 28, 534, 176, 2, LineKind::Box);

@@ -45,17 +45,14 @@ void LessonLadder(LessonFrame& frame) {
   Console& con = frame.console();
   const ImageArray ClimberImage = BuildClimberImage();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "人爬梯子的平衡问题"},
       {6, 8, "参考数据:梯长L=4;梯重W1=30;人重W2=70"},
       {7, 8, "梯与墙、地摩擦系数uA=.1;uB=.2;梯子倾角B=70"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   // Bounds as single-precision values, so that .1 and .2 as typed are inside.
   const float L = ParameterPrompt(frame, 1, 2, "梯长L=(3～5) [4]      "_gb, 4.0f,

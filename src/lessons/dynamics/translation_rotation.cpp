@@ -30,15 +30,12 @@ void DrawBall(Console& con, float x, float y, int colour) {
 void LessonTranslationRotation(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "平动和转动"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
 
   // Translation: the force acts at the centre C, under the middle of the rod.

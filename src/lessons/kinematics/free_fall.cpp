@@ -9,15 +9,12 @@ namespace qm {
 void LessonFreeFall(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "在真空和介质中的自由落体"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   PrintLines(con, {
       {3, 2, "由下图可以清楚地看出:由于空气阻力,介质中的落体"},

@@ -9,16 +9,13 @@ namespace qm {
 void LessonHitTarget(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "百发百中实验"},
       {7, 8, "参考数据:子弹速度V0=80;发射角c=45;目标距离X0=500"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   // Each test reaches one unit past the printed range; the flight still fits.
   const float v0 = ParameterPrompt(frame, 1, 1, "子弹速度V0=(70～90) [80]      "_gb, 80.0f,

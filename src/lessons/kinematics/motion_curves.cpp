@@ -35,16 +35,13 @@ void DrawStageMarkers(LessonFrame& frame, double top_y, bool pause) {
 void LessonMotionCurves(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学演示实验"},
       {5, 8, "V-t曲线和S-t曲线"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
   // The velocity graph: V = 1 is drawn 50 pixels above the time axis.
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   con.Locate(1, 1);
   con.PrintText("图示质点直线运动的V-t曲线,试绘制相应的S-t曲线。"_gb, true);

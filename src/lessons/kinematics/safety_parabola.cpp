@@ -9,16 +9,13 @@ namespace qm {
 void LessonSafetyParabola(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "安全抛物线"},
       {7, 8, "参考数据:发射速度V0=40～50"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   // Wider than the printed range on purpose: 39.5 and 50.9 still fit the screen.
   const float v0 = ParameterPrompt(frame, 1, 2, "发射速度V0=(40～50) [45]      "_gb, 45.0f,

@@ -17,16 +17,13 @@ float RoundTenth(float x) { return static_cast<float>(std::floor(10.0 * x + 0.5)
 void LessonVerticalThrow(LessonFrame& frame) {
   Console& con = frame.console();
 
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "真空上抛运动"},
       {6, 8, "参考数据:V0=40"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   std::vector<float> velocity(201, 0.0f);
   std::vector<float> height(201, 0.0f);

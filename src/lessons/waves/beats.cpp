@@ -46,18 +46,14 @@ bool DrawCurve(LessonFrame& frame, const std::vector<float>& X, const std::vecto
 
 void LessonBeats(LessonFrame& frame) {
   Console& con = frame.console();
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "谐振和拍"},
+      // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
+      {6, 8, "参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"},
   });
-  // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
-  con.Locate(6, 8);
-  con.PrintText("参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"_gb, true);
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   con.SetPixel(10, 80);
   con.Locate(1, 1);

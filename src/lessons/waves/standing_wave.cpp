@@ -33,18 +33,14 @@ void DrawFrame(Console& con) {
 
 void LessonStandingWave(LessonFrame& frame) {
   Console& con = frame.console();
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "驻波"},
+      // Too long for the rest of row 6: it starts on row 7.
+      {6, 8, "参考数据:振幅A=30;频率N=200;周期P=0.1"},
   });
-  // Too long for the rest of row 6: it starts on row 7.
-  con.Locate(6, 8);
-  con.PrintText("参考数据:振幅A=30;频率N=200;周期P=0.1"_gb, true);
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   std::vector<float> X(1001), Y1(1001), Y2(1001), Y3(1001);
 

@@ -14,16 +14,13 @@ double AircraftX(int i, float M) { return 200 + i * static_cast<double>(M) * 331
 
 void LessonSupersonicFlight(LessonFrame& frame) {
   Console& con = frame.console();
-  int stage = 1;
-  SetupLessonScreen(frame, stage);
-  PrintLines(con, {
+  ShowExplanationPage(frame, {
       {3, 8, "高中物理力学微机演示"},
       {5, 8, "超音速飞行"},
       {7, 8, "参考数据:马赫数M=0;0.5;1;2"},
   });
-  KeyPrompt(frame, kPromptContinue);
 
-  stage = 2;
+  int stage = 2;
   SetupLessonScreen(frame, stage);
   // The printed default is 0, which an empty entry gives by itself.
   const float M = ParameterPrompt(frame, 1, 1, "马赫数(飞机速度/音速)=(0-2) [0]      "_gb,
