@@ -27,10 +27,22 @@ skip() {
   exit 0
 }
 
+[ -x "$bin" ] || fail "no program at $bin"
+
+# No display at all: one line saying so, status 1, and no stand-in window
+# that nobody can see.
+mkdir "$work/no-runtime"
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/no-runtime" \
+  timeout 20 "$bin" >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" -eq 1 ] || fail "without a display the program ended with status $rc, not 1"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- '--headless' "$work/err" ||
+  fail "without a display the program should say so in one line, not: $(cat "$work/err")"
+echo "ok: without a display: $(cat "$work/err")"
+
 for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup installs it)"
 done
-[ -x "$bin" ] || fail "no program at $bin"
 
 # Xvfb picks a free display itself and names it when it is ready.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \

@@ -59,8 +59,8 @@ bool VideoDriverAskedFor(const char* driver) {
   return false;
 }
 
-// The sound libraries report a missing device on standard error; the
-// program runs silent then and the terminal stays clean.
+// The display and sound libraries report what they fail to find on standard
+// error; the program says it in one line itself, or runs silent.
 class QuietStderr {
  public:
   QuietStderr() {
@@ -195,7 +195,14 @@ std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
   SDL_LogSetOutputFunction(DiscardLog, nullptr);
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int init = 0;
+  {
+    // Probing for a display that is not there makes the display libraries
+    // complain on standard error; the one line below says it better.
+    QuietStderr quiet;
+    init = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() +
             "); --headless runs without one";
     SDL_Quit();
@@ -206,9 +213,17 @@ std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
       ((strcasecmp(driver, "offscreen") == 0 ||
         strcasecmp(driver, "dummy") == 0) &&
        !VideoDriverAskedFor(driver))) {
-    error = std::string("no display to open a window on (only the '") +
-            (driver ? driver : "?") +
-            "' video driver started); --headless runs without one";
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') &&
+        (wayland == nullptr || *wayland == '\0')) {
+      error = "no display to open a window on (DISPLAY is not set); "
+              "--headless runs without one";
+    } else {
+      error = std::string("cannot open a window on display ") +
+              (x11 != nullptr && *x11 != '\0' ? x11 : wayland) +
+              "; --headless runs without one";
+    }
     SDL_Quit();
     return nullptr;
   }
