@@ -126,6 +126,20 @@ capture() {
     fail "could not capture the window"
 }
 
+# Captures the window until it shows the headless screenshot $1 (compared
+# as $3, see compare), for up to 20 s; the keys before it may still be on
+# their way through a busy machine. $2 names the screen.
+expect_screen() {
+  local deadline=$((SECONDS + 20))
+  while :; do
+    capture "$work/window.png"
+    compare "$work/window.png" "$1" "$2" "$3" >"$work/compared" && break
+    [ $SECONDS -ge $deadline ] && { cat "$work/compared"; fail "the window does not show: $2"; }
+    sleep 0.5
+  done
+  cat "$work/compared"
+}
+
 # Compares a window capture with the headless 640x200 screenshot: the bars
 # around the 4:3 picture must be black, and plane pixels must show their
 # colour at their centre in the picture. With $4 = all, every plane pixel
@@ -183,43 +197,27 @@ sys.exit(0 if ok else 1)
 EOF
 }
 
-headless() {  # $1 keys, $2 screenshot
-  "$bin" --headless --keys "$1" --after 1 --screenshot "$2" ||
-    fail "headless run failed for keys $1"
-}
-
 # --- one walk from the title into lesson I --------------------------------
-page_keys='{wait 2} {Down}{Right}I{Enter}{wait 2}'
-entry_keys="$page_keys {wait 1}250{Left}{Bksp}{Ins}8{End}"
-headless "$page_keys" "$work/page.png"
-headless "$entry_keys" "$work/entry.png"
+# The headless run of the same keys takes a screenshot at every stop.
+"$bin" --headless --after 0 --keys "{wait 2} {wait 1}{shot $work/menu.png}\
+{Down}{Right}I{Enter}{wait 2}{shot $work/page.png} {wait 1}{shot $work/prompt.png}\
+250{Left}{Bksp}{Ins}8{End}{wait 1}{shot $work/entry.png}" ||
+  fail "the headless run failed"
 
 start dummy
-sleep 2                                   # the title is up and waiting
-xdotool key space                         # leaves the title for the menu
 sleep 1
+xdotool key space                         # leaves the title's wait
+expect_screen "$work/menu.png" "the menu, lesson A highlighted (mode 2)" all
 xdotool key --delay 150 Down Right shift+i Return   # move, pick I, run it
-sleep 2
-capture "$work/w-page.png"
-compare "$work/w-page.png" "$work/page.png" "lesson I explanation (mode 1)" all ||
-  fail "the window does not show the lesson page"
-xdotool key space                         # on to the length prompt
-sleep 1
+expect_screen "$work/page.png" "lesson I explanation (mode 1)" all
+xdotool key space                         # any key goes on
+expect_screen "$work/prompt.png" "the length prompt (mode 2)" all
 xdotool key --delay 150 2 5 0 Left BackSpace Insert 8 End
-sleep 1
-capture "$work/w-entry.png"
-compare "$work/w-entry.png" "$work/entry.png" "length entry 280 (mode 2)" all ||
-  fail "the window does not show the edited entry"
+expect_screen "$work/entry.png" "length entry edited to 280" all
 xdotool windowsize --sync "$win" 1400 800  # wider than 4:3: bars left and right
-sleep 1
-capture "$work/w-wide.png"
-compare "$work/w-wide.png" "$work/entry.png" "length entry in a 1400x800 window" inner ||
-  fail "the picture is not kept at 4:3 in a wide window"
+expect_screen "$work/entry.png" "length entry in a 1400x800 window" inner
 xdotool windowsize --sync "$win" 900 1000  # taller than 4:3: bars above and below
-sleep 1
-capture "$work/w-tall.png"
-compare "$work/w-tall.png" "$work/entry.png" "length entry in a 900x1000 window" inner ||
-  fail "the picture is not kept at 4:3 in a tall window"
+expect_screen "$work/entry.png" "length entry in a 900x1000 window" inner
 xdotool key Return                        # the pendulum swings
 sleep 2
 expect_close "while the pendulum swings"
@@ -234,17 +232,17 @@ echo "ok: nothing on standard error without a sound device"
 start dummy
 sleep 1
 xdotool key space
-sleep 1
+expect_screen "$work/menu.png" "the menu again" all
 expect_close "on the menu"
 
 start dummy
 sleep 1
 xdotool key space
-sleep 1
+expect_screen "$work/menu.png" "the menu again" all
 xdotool key --delay 150 shift+i Return
-sleep 2
+expect_screen "$work/page.png" "lesson I picked by its letter" all
 xdotool key space
-sleep 1
+expect_screen "$work/prompt.png" "the length prompt again" all
 xdotool key 3
 expect_close "in the middle of a number entry"
 
