@@ -19,10 +19,10 @@ TEST(SdlScreen, PictureIsTheLargestCentred4To3Rectangle) {
     Rect want;
   };
   const Case cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},     // exactly 4:3
-      {1000, 777, {0, 13, 1000, 750}},    // bars above and below
-      {1920, 1080, {240, 0, 1440, 1080}}, // bars left and right
-      {641, 480, {0, 0, 640, 480}},       // odd spare column on the right
+      {1280, 960, {0, 0, 1280, 960}},      // exactly 4:3
+      {1000, 777, {0, 13, 1000, 750}},     // bars above and below
+      {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+      {641, 480, {0, 0, 640, 480}},        // odd spare column on the right
       {1, 1, {0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -38,10 +38,9 @@ TEST(SdlScreen, PictureIsTheLargestCentred4To3Rectangle) {
 // sum of its contributions, near the scale factor), mixed only with its
 // neighbours at the seams, with a solid core once it is 2 or more pixels wide.
 TEST(SdlScreen, ScaledPixelsAreEvenAndSharp) {
-  const std::pair<int, int> axes[] = {{640, 1280}, {640, 1000}, {640, 960},
-                                      {640, 1440}, {640, 2880}, {200, 960},
-                                      {200, 750},  {200, 480},  {200, 1080},
-                                      {200, 2160}};
+  const std::pair<int, int> axes[] = {{640, 1280}, {640, 1000}, {640, 960}, {640, 1440},
+                                      {640, 2880}, {200, 960},  {200, 750}, {200, 480},
+                                      {200, 1080}, {200, 2160}};
   for (const auto& [source, out] : axes) {
     SCOPED_TRACE(testing::Message() << source << " -> " << out);
     const double scale = static_cast<double>(out) / source;
@@ -118,7 +117,7 @@ TEST(SdlScreen, LinesKeepTheirThicknessWhereverTheyLie) {
     const Trace across = Along(out, 5 * w, 1, w);  // meets the column only
     EXPECT_NEAR(across.white, 1.5625, 0.2);
     EXPECT_LE(across.lit, 3);
-    const Trace down = Along(out, w - 3, w, h);    // meets the row only
+    const Trace down = Along(out, w - 3, w, h);  // meets the row only
     EXPECT_NEAR(down.white, 3.75, 0.2);
     EXPECT_LE(down.lit, 5);
   }
@@ -128,8 +127,7 @@ TEST(SdlScreen, PlaneColoursPerMode) {
   Plane plane{};
   plane[0] = 0b00011011;  // mode 1: colours 0 1 2 3; mode 2: 0 0 0 1 1 0 1 1
   std::vector<std::uint32_t> px(640 * 200, 1);
-  const std::uint32_t k = 0xFF000000u, c = 0xFF55FFFFu, m = 0xFFFF55FFu,
-                      w = 0xFFFFFFFFu;
+  const std::uint32_t k = 0xFF000000u, c = 0xFF55FFFFu, m = 0xFFFF55FFu, w = 0xFFFFFFFFu;
   PlaneToPixels(plane, 1, px.data(), 640);
   EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
             (std::vector<std::uint32_t>{k, k, c, c, m, m, w, w, k}));
@@ -142,15 +140,15 @@ TEST(SdlScreen, PlaneColoursPerMode) {
 
 TEST(SdlClock, TicksFollowTheTimeOfDay) {
   EXPECT_EQ(TicksAt(0), 0u);
-  EXPECT_EQ(TicksAt(1'000'000), 18u);                     // 18.2 a second
-  EXPECT_EQ(TicksAt(36000LL * 1'000'000), 655433u);       // 10:00:00
+  EXPECT_EQ(TicksAt(1'000'000), 18u);                       // 18.2 a second
+  EXPECT_EQ(TicksAt(36000LL * 1'000'000), 655433u);         // 10:00:00
   EXPECT_EQ(TicksAt(kMicrosPerDay - 1), kTicksPerDay - 1);  // never wraps early
 }
 
 // A sleep of MicrosToNextTick must end on the next step, never the one after.
 TEST(SdlClock, WakeTimeIsTheNextStepBoundary) {
-  const std::int64_t starts[] = {0, 1, 54'924, 54'925, 36000LL * 1'000'000 + 7,
-                                 kMicrosPerDay - 60'000, kMicrosPerDay - 1};
+  const std::int64_t starts[] = {
+      0, 1, 54'924, 54'925, 36000LL * 1'000'000 + 7, kMicrosPerDay - 60'000, kMicrosPerDay - 1};
   for (std::int64_t us : starts) {
     for (int n = 0; n < 3 && us < kMicrosPerDay; ++n) {
       SCOPED_TRACE(us);

@@ -42,7 +42,7 @@ TEST(SdlToneSynth, NotesPlayInTurnAtTheirPitchAndLength) {
   EXPECT_NEAR(s.TonesSecondsLeft(), 0.875, 1e-6);
   const auto v = Render(s, 1.0);
   EXPECT_NEAR(RisingEdges(v, 0, 12000), 98, 1);       // 392 Hz for 1/4 s
-  EXPECT_TRUE(SilentBetween(v, 12000, 18000));         // the rest
+  EXPECT_TRUE(SilentBetween(v, 12000, 18000));        // the rest
   EXPECT_NEAR(RisingEdges(v, 18000, 42000), 155, 1);  // 311 Hz for 1/2 s
   EXPECT_TRUE(SilentBetween(v, 42000, 48000));
   EXPECT_FALSE(s.TonesPlaying());

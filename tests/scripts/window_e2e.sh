@@ -201,7 +201,8 @@ EOF
 # The headless run of the same keys takes a screenshot at every stop.
 "$bin" --headless --after 0 --keys "{wait 2} {wait 1}{shot $work/menu.png}\
 {Down}{Right}I{Enter}{wait 2}{shot $work/page.png} {wait 1}{shot $work/prompt.png}\
-250{Left}{Bksp}{Ins}8{End}{wait 1}{shot $work/entry.png}" ||
+99{Esc}250{Left}{Bksp}{Ins}8{End} 34{CtrlLeft}{Del}{CtrlLeft}{CtrlRight}\
+{Home}{Del}{End}5{Home}{Right}{CtrlEnd}{Tab}7{wait 1}{shot $work/entry.png}" ||
   fail "the headless run failed"
 
 start dummy
@@ -212,14 +213,21 @@ xdotool key --delay 150 Down Right shift+i Return   # move, pick I, run it
 expect_screen "$work/page.png" "lesson I explanation (mode 1)" all
 xdotool key space                         # any key goes on
 expect_screen "$work/prompt.png" "the length prompt (mode 2)" all
-xdotool key --delay 150 2 5 0 Left BackSpace Insert 8 End
-expect_screen "$work/entry.png" "length entry edited to 280" all
+# Every editing key of the number entry, each one changing the outcome.
+xdotool key --delay 150 9 9 Escape 2 5 0 Left BackSpace Insert 8 End space 3 4 \
+  ctrl+Left Delete ctrl+Left ctrl+Right Home Delete End 5 Home Right ctrl+End Tab 7
+expect_screen "$work/entry.png" "a length entry edited with every editing key" all
 xdotool windowsize --sync "$win" 1400 800  # wider than 4:3: bars left and right
 expect_screen "$work/entry.png" "length entry in a 1400x800 window" inner
 xdotool windowsize --sync "$win" 900 1000  # taller than 4:3: bars above and below
 expect_screen "$work/entry.png" "length entry in a 900x1000 window" inner
-xdotool key Return                        # the pendulum swings
+xdotool key --delay 150 Escape Return     # an empty entry: the pendulum swings
 sleep 2
+capture "$work/swing1.png"
+sleep 0.7
+capture "$work/swing2.png"
+cmp -s "$work/swing1.png" "$work/swing2.png" && fail "the pendulum does not move in the window"
+echo "ok: the window follows the swinging pendulum"
 expect_close "while the pendulum swings"
 
 # --- closing from other states --------------------------------------------

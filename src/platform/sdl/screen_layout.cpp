@@ -11,12 +11,12 @@ Rect FitPicture(int drawable_w, int drawable_h) {
   if (static_cast<long>(drawable_w) * kAspectHeight >
       static_cast<long>(drawable_h) * kAspectWidth) {
     r.h = drawable_h;
-    r.w = static_cast<int>((static_cast<long>(drawable_h) * kAspectWidth +
-                            kAspectHeight / 2) / kAspectHeight);
+    r.w = static_cast<int>((static_cast<long>(drawable_h) * kAspectWidth + kAspectHeight / 2) /
+                           kAspectHeight);
   } else {
     r.w = drawable_w;
-    r.h = static_cast<int>((static_cast<long>(drawable_w) * kAspectHeight +
-                            kAspectWidth / 2) / kAspectWidth);
+    r.h = static_cast<int>((static_cast<long>(drawable_w) * kAspectHeight + kAspectWidth / 2) /
+                           kAspectWidth);
   }
   r.w = std::clamp(r.w, 1, drawable_w);
   r.h = std::clamp(r.h, 1, drawable_h);
@@ -60,17 +60,14 @@ namespace {
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, int f) {
   const std::uint32_t fb = static_cast<std::uint32_t>(f);
   const std::uint32_t fa = 256 - fb;
-  const std::uint32_t rb =
-      (((a & 0xFF00FFu) * fa + (b & 0xFF00FFu) * fb) >> 8) & 0xFF00FFu;
-  const std::uint32_t g =
-      (((a & 0x00FF00u) * fa + (b & 0x00FF00u) * fb) >> 8) & 0x00FF00u;
+  const std::uint32_t rb = (((a & 0xFF00FFu) * fa + (b & 0xFF00FFu) * fb) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((a & 0x00FF00u) * fa + (b & 0x00FF00u) * fb) >> 8) & 0x00FF00u;
   return 0xFF000000u | rb | g;
 }
 
 }  // namespace
 
-void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst,
-                       int dst_pitch_px) const {
+void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch_px) const {
   const int w = Width();
   std::array<std::uint32_t, kPlaneWidthBits> mixed;
   const Tap* previous = nullptr;
@@ -98,8 +95,7 @@ void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst,
   }
 }
 
-void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out,
-                   int pitch_px) {
+void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px) {
   // One byte of the plane is always 8 screen pixels: 8 bits in mode 2, four
   // double-width colour pairs in mode 1.
   std::array<std::array<std::uint32_t, 8>, 256> spread{};

@@ -34,8 +34,7 @@ class SharpScaler {
   int Height() const { return static_cast<int>(rows_.size()); }
   // Writes Width() x Height() pixels at `dst`, `dst_pitch_px` apart from
   // line to line, from 640 x 200 pixels at `src`; all 0xFFRRGGBB.
-  void Draw(const std::uint32_t* src, std::uint32_t* dst,
-            int dst_pitch_px) const;
+  void Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch_px) const;
 
   // Where output pixel i takes its colour: source pixels s0 and s1 mixed
   // with weight f/256 on s1 (f == 0: s0 alone).
@@ -52,13 +51,12 @@ class SharpScaler {
 
 // 0x00RRGGBB of the mode 1 colours 0 black, 1 cyan, 2 magenta, 3 white;
 // mode 2 shows 0 black and 1 white.
-inline constexpr std::array<std::uint32_t, 4> kMode1Colours = {
-    0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+inline constexpr std::array<std::uint32_t, 4> kMode1Colours = {0x000000, 0x55FFFF, 0xFF55FF,
+                                                               0xFFFFFF};
 inline constexpr std::uint32_t kMode2White = 0xFFFFFF;
 
 // Turns the plane into 640 x 200 opaque pixels, 0xFFRRGGBB, `pitch_px` apart from
 // line to line. Mode 1 pixels come out twice as wide; mode 0 is all black.
-void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out,
-                   int pitch_px);
+void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px);
 
 }  // namespace qm::sdl

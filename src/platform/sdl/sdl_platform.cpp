@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/screen_layout.h"
@@ -86,47 +87,43 @@ class QuietStderr {
 
 void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
 
+// The editing keys and their scan codes, alone and with Ctrl.
+struct ExtendedCode {
+  SDL_Keycode sym;
+  int plain;
+  int with_ctrl;
+};
+constexpr ExtendedCode kExtendedCodes[] = {
+    {SDLK_UP, 72, 72},     {SDLK_DOWN, 80, 80},   {SDLK_LEFT, 75, 115},   {SDLK_RIGHT, 77, 116},
+    {SDLK_HOME, 71, 119},  {SDLK_END, 79, 117},   {SDLK_PAGEUP, 73, 132}, {SDLK_PAGEDOWN, 81, 118},
+    {SDLK_INSERT, 82, 82}, {SDLK_DELETE, 83, 83}, {SDLK_F12, 134, 134},
+};
+
+// The keypad's digits are editing keys while Num Lock is off; with it on
+// they arrive as text.
+constexpr std::pair<SDL_Keycode, SDL_Keycode> kKeypadEditing[] = {
+    {SDLK_KP_8, SDLK_UP},          {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
+    {SDLK_KP_6, SDLK_RIGHT},       {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_9, SDLK_PAGEUP},      {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+};
+
 // The scan code of an extended key, or 0 for keys that are not extended.
 int ExtendedScanCode(SDL_Keycode sym, Uint16 mod) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  // The keypad's digits are editing keys while Num Lock is off; with it on
-  // they arrive as text.
   if ((mod & KMOD_NUM) == 0) {
-    switch (sym) {
-      case SDLK_KP_8: sym = SDLK_UP; break;
-      case SDLK_KP_2: sym = SDLK_DOWN; break;
-      case SDLK_KP_4: sym = SDLK_LEFT; break;
-      case SDLK_KP_6: sym = SDLK_RIGHT; break;
-      case SDLK_KP_7: sym = SDLK_HOME; break;
-      case SDLK_KP_1: sym = SDLK_END; break;
-      case SDLK_KP_9: sym = SDLK_PAGEUP; break;
-      case SDLK_KP_3: sym = SDLK_PAGEDOWN; break;
-      case SDLK_KP_0: sym = SDLK_INSERT; break;
-      case SDLK_KP_PERIOD: sym = SDLK_DELETE; break;
-      default: break;
+    for (const auto& [keypad, editing] : kKeypadEditing) {
+      if (sym == keypad) sym = editing;
     }
   }
-  switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return ctrl ? 115 : 75;
-    case SDLK_RIGHT: return ctrl ? 116 : 77;
-    case SDLK_HOME: return ctrl ? 119 : 71;
-    case SDLK_END: return ctrl ? 117 : 79;
-    case SDLK_PAGEUP: return ctrl ? 132 : 73;
-    case SDLK_PAGEDOWN: return ctrl ? 118 : 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    case SDLK_F12: return 134;
-    default: break;
+  for (const ExtendedCode& e : kExtendedCodes) {
+    if (sym == e.sym) return ctrl ? e.with_ctrl : e.plain;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     const int n = static_cast<int>(sym - SDLK_F1);
-    if (alt) return 104 + n;
+    if (mod & KMOD_ALT) return 104 + n;
     if (ctrl) return 94 + n;
-    if (shift) return 84 + n;
+    if (mod & KMOD_SHIFT) return 84 + n;
     return 59 + n;
   }
   return 0;
@@ -153,8 +150,7 @@ class SdlPlatform final : public Platform {
 
   // Returns true when the event should end an idle sleep.
   bool HandleEvent(const SDL_Event& e, std::deque<std::string>& keys);
-  bool HandleKeyDown(const SDL_KeyboardEvent& k,
-                     std::deque<std::string>& keys);
+  bool HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys);
   bool DrainEvents(std::deque<std::string>& keys);
   void ToggleFullscreen();
   void UpdateRefresh();
@@ -210,19 +206,17 @@ std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr ||
-      ((strcasecmp(driver, "offscreen") == 0 ||
-        strcasecmp(driver, "dummy") == 0) &&
+      ((strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0) &&
        !VideoDriverAskedFor(driver))) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') &&
-        (wayland == nullptr || *wayland == '\0')) {
-      error = "no display to open a window on (DISPLAY is not set); "
-              "--headless runs without one";
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+      error =
+          "no display to open a window on (DISPLAY is not set); "
+          "--headless runs without one";
     } else {
       error = std::string("cannot open a window on display ") +
-              (x11 != nullptr && *x11 != '\0' ? x11 : wayland) +
-              "; --headless runs without one";
+              (x11 != nullptr && *x11 != '\0' ? x11 : wayland) + "; --headless runs without one";
     }
     SDL_Quit();
     return nullptr;
@@ -231,8 +225,7 @@ std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
   // surface drawn through OpenGL costs threads, memory and processor time
   // wherever OpenGL is emulated in software.
   if (strcasecmp(driver, "x11") == 0) {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0",
-                            SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   if (!p->OpenWindow(error)) return nullptr;  // the destructor quits SDL
@@ -257,8 +250,7 @@ bool SdlPlatform::OpenWindow(std::string& error) {
       h = 240 * k;
     }
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, w, h,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -288,8 +280,7 @@ void SdlPlatform::OpenAudio() {
     want.samples = 512;
     want.callback = &SdlPlatform::AudioCallback;
     want.userdata = this;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audio_ != 0) {
       synth_ = std::make_unique<sdl::ToneSynth>(have.freq);
       return;  // opened paused; woken by the first note or bell
@@ -317,8 +308,7 @@ void SdlPlatform::UpdateRefresh() {
   SDL_DisplayMode m;
   int hz = 60;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &m) == 0 &&
-      m.refresh_rate > 0) {
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &m) == 0 && m.refresh_rate > 0) {
     hz = std::clamp(m.refresh_rate, 20, 500);
   }
   refresh_ = microseconds(1000000 / hz);
@@ -326,26 +316,31 @@ void SdlPlatform::UpdateRefresh() {
 
 // --- input ------------------------------------------------------------------
 
-bool SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k,
-                                std::deque<std::string>& keys) {
+bool SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys) {
   const SDL_Keycode sym = k.keysym.sym;
   const Uint16 mod = k.keysym.mod;
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool alt = (mod & KMOD_ALT) != 0;
-  if (sym == SDLK_F11 ||
-      ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
+  if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
     if (k.repeat == 0) ToggleFullscreen();
     return false;
   }
   switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: keys.emplace_back("\r"); return true;
-    case SDLK_ESCAPE: keys.emplace_back("\x1b"); return true;
-    case SDLK_BACKSPACE: keys.emplace_back("\b"); return true;
+    case SDLK_KP_ENTER:
+      keys.emplace_back("\r");
+      return true;
+    case SDLK_ESCAPE:
+      keys.emplace_back("\x1b");
+      return true;
+    case SDLK_BACKSPACE:
+      keys.emplace_back("\b");
+      return true;
     case SDLK_TAB:
       keys.push_back((mod & KMOD_SHIFT) ? ExtendedKey(15) : "\t");
       return true;
-    default: break;
+    default:
+      break;
   }
   if (const int scan = ExtendedScanCode(sym, mod); scan != 0) {
     keys.push_back(ExtendedKey(scan));
@@ -359,8 +354,7 @@ bool SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k,
   return false;
 }
 
-bool SdlPlatform::HandleEvent(const SDL_Event& e,
-                              std::deque<std::string>& keys) {
+bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys) {
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -401,8 +395,7 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e,
           return false;
       }
     case SDL_AUDIODEVICEREMOVED:
-      if (audio_ != 0 && e.adevice.iscapture == 0 &&
-          e.adevice.which == audio_) {
+      if (audio_ != 0 && e.adevice.iscapture == 0 && e.adevice.which == audio_) {
         // Go on silent, the notes still timed.
         CloseAudio();
         silence_start_ = SteadyClock::now();
@@ -445,8 +438,7 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   // Sleep until the next clock step, a due picture, the end of the notes
   // or an event that matters, whichever is first.
   now = SteadyClock::now();
-  auto deadline =
-      now + microseconds(sdl::MicrosToNextTick(sdl::LocalMicrosSinceMidnight()));
+  auto deadline = now + microseconds(sdl::MicrosToNextTick(sdl::LocalMicrosSinceMidnight()));
   if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
   if (const auto left = TonesLeft()) deadline = std::min(deadline, now + *left);
   while (now < deadline) {
@@ -464,9 +456,7 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   PresentIfDue();
 }
 
-std::uint32_t SdlPlatform::ClockTicks() {
-  return sdl::TicksAt(sdl::LocalMicrosSinceMidnight());
-}
+std::uint32_t SdlPlatform::ClockTicks() { return sdl::TicksAt(sdl::LocalMicrosSinceMidnight()); }
 
 // --- screen -----------------------------------------------------------------
 
@@ -503,27 +493,24 @@ void SdlPlatform::Present() {
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const SDL_Rect bars[4] = {
-      {0, 0, surface->w, pic.y},
-      {0, pic.y + pic.h, surface->w, surface->h - pic.y - pic.h},
-      {0, pic.y, pic.x, pic.h},
-      {pic.x + pic.w, pic.y, surface->w - pic.x - pic.w, pic.h}};
+  const SDL_Rect bars[4] = {{0, 0, surface->w, pic.y},
+                            {0, pic.y + pic.h, surface->w, surface->h - pic.y - pic.h},
+                            {0, pic.y, pic.x, pic.h},
+                            {pic.x + pic.w, pic.y, surface->w - pic.x - pic.w, pic.h}};
   for (const SDL_Rect& bar : bars) {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
   const int bpp = surface->format->BytesPerPixel;
-  auto* corner = static_cast<Uint8*>(surface->pixels) +
-                 static_cast<long>(pic.y) * surface->pitch +
+  auto* corner = static_cast<Uint8*>(surface->pixels) + static_cast<long>(pic.y) * surface->pitch +
                  static_cast<long>(pic.x) * bpp;
   const Uint32 format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    scaler_.Draw(pixels_.data(), reinterpret_cast<std::uint32_t*>(corner),
-                 surface->pitch / 4);
+    scaler_.Draw(pixels_.data(), reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4);
   } else {
     staging_.resize(static_cast<std::size_t>(pic.w) * pic.h);
     scaler_.Draw(pixels_.data(), staging_.data(), pic.w);
-    SDL_ConvertPixels(pic.w, pic.h, SDL_PIXELFORMAT_ARGB8888, staging_.data(),
-                      pic.w * 4, format, corner, surface->pitch);
+    SDL_ConvertPixels(pic.w, pic.h, SDL_PIXELFORMAT_ARGB8888, staging_.data(), pic.w * 4, format,
+                      corner, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
@@ -534,8 +521,7 @@ void SdlPlatform::Present() {
 void SdlPlatform::CatchUpSilence() {
   const auto since = SteadyClock::now() - silence_start_;
   const std::int64_t due =
-      std::chrono::duration_cast<microseconds>(since).count() *
-      synth_->SampleRate() / 1000000;
+      std::chrono::duration_cast<microseconds>(since).count() * synth_->SampleRate() / 1000000;
   synth_->Skip(due - silence_frames_);
   silence_frames_ = due;
 }
@@ -611,8 +597,6 @@ void SdlPlatform::Bell() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform(std::string& error) {
-  return SdlPlatform::Make(error);
-}
+std::unique_ptr<Platform> MakeSdlPlatform(std::string& error) { return SdlPlatform::Make(error); }
 
 }  // namespace qm

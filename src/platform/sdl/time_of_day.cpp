@@ -18,19 +18,15 @@ std::int64_t StartOfTick(std::int64_t n) {
 }  // namespace
 
 std::uint32_t TicksAt(std::int64_t micros_since_midnight) {
-  const std::int64_t us = std::clamp<std::int64_t>(micros_since_midnight, 0,
-                                                   kMicrosPerDay - 1);
+  const std::int64_t us = std::clamp<std::int64_t>(micros_since_midnight, 0, kMicrosPerDay - 1);
   const std::int64_t ticks = us * kStepDenominator / kStepNumerator;
-  return static_cast<std::uint32_t>(
-      std::min<std::int64_t>(ticks, kTicksPerDay - 1));
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(ticks, kTicksPerDay - 1));
 }
 
 std::int64_t MicrosToNextTick(std::int64_t micros_since_midnight) {
-  const std::int64_t us = std::clamp<std::int64_t>(micros_since_midnight, 0,
-                                                   kMicrosPerDay - 1);
+  const std::int64_t us = std::clamp<std::int64_t>(micros_since_midnight, 0, kMicrosPerDay - 1);
   const std::uint32_t t = TicksAt(us);
-  const std::int64_t next =
-      t + 1 >= kTicksPerDay ? kMicrosPerDay : StartOfTick(t + 1);
+  const std::int64_t next = t + 1 >= kTicksPerDay ? kMicrosPerDay : StartOfTick(t + 1);
   return std::max<std::int64_t>(1, next - us);
 }
 
@@ -40,15 +36,13 @@ std::int64_t LocalMicrosSinceMidnight() {
   static std::time_t cached_second = -1;
   static std::int64_t cached_second_of_day = 0;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const std::int64_t micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+  const std::int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
   const std::time_t second = static_cast<std::time_t>(micros / 1000000);
   if (second != cached_second) {
     std::tm local{};
     localtime_r(&second, &local);
     cached_second = second;
-    cached_second_of_day =
-        local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
+    cached_second_of_day = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
   }
   return cached_second_of_day * 1000000 + micros % 1000000;
 }

@@ -19,17 +19,13 @@ void ToneSynth::Queue(std::span<const Tone> tones) {
   }
 }
 
-void ToneSynth::Bell() {
-  bell_end_ = pos_ + std::llround(kBellSeconds * rate_);
-}
+void ToneSynth::Bell() { bell_end_ = pos_ + std::llround(kBellSeconds * rate_); }
 
 void ToneSynth::DropFinished() {
   while (!notes_.empty() && notes_.front().end <= pos_) notes_.pop_front();
 }
 
-bool ToneSynth::TonesPlaying() const {
-  return !notes_.empty() && notes_.back().end > pos_;
-}
+bool ToneSynth::TonesPlaying() const { return !notes_.empty() && notes_.back().end > pos_; }
 
 bool ToneSynth::Quiet() const { return !TonesPlaying() && bell_end_ <= pos_; }
 
