@@ -36,7 +36,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 2; }
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 "$bin" >/dev/null 2>&1 &

@@ -123,6 +123,48 @@ TEST(SdlScreen, LinesKeepTheirThicknessWhereverTheyLie) {
   }
 }
 
+// A change to a few source pixels must redraw everything it reaches and
+// leave the rest of the window alone.
+TEST(SdlScreen, RedrawOfAChangedPartCoversAllItReaches) {
+  struct Case {
+    int w, h;            // picture
+    int x0, y0, x1, y1;  // changed source pixels
+  };
+  const Case cases[] = {{1000, 750, 100, 20, 107, 20},
+                        {1280, 960, 0, 0, 7, 199},
+                        {900, 675, 632, 190, 639, 199},
+                        {1067, 800, 300, 50, 415, 140}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.x0 << "," << c.y0);
+    SharpScaler scaler;
+    scaler.Resize(c.w, c.h);
+    std::vector<std::uint32_t> before(640 * 200), after(640 * 200);
+    for (int i = 0; i < 640 * 200; ++i) {
+      before[i] = after[i] = (i * 2654435761u) % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    for (int y = c.y0; y <= c.y1; ++y) {
+      for (int x = c.x0; x <= c.x1; ++x) after[y * 640 + x] ^= 0x00FFFFFFu;
+    }
+    std::vector<std::uint32_t> full_before(c.w * c.h), full_after(c.w * c.h);
+    scaler.Draw(before.data(), full_before.data(), c.w);
+    scaler.Draw(after.data(), full_after.data(), c.w);
+    const Rect reach = scaler.Reach(c.x0, c.y0, c.x1, c.y1);
+    std::vector<std::uint32_t> partial = full_before;
+    scaler.Draw(after.data(), partial.data(), c.w, reach);
+    EXPECT_EQ(partial, full_after);  // nothing changed outside the reach
+    int changed_inside = 0;
+    for (int y = reach.y; y < reach.y + reach.h; ++y) {
+      for (int x = reach.x; x < reach.x + reach.w; ++x) {
+        changed_inside += full_before[y * c.w + x] != full_after[y * c.w + x];
+      }
+    }
+    // The reach is hardly larger than the change itself.
+    EXPECT_GT(changed_inside, 0);
+    EXPECT_LE(reach.w, (c.x1 - c.x0 + 1) * c.w / 640 + 4);
+    EXPECT_LE(reach.h, (c.y1 - c.y0 + 1) * c.h / 200 + 4);
+  }
+}
+
 TEST(SdlScreen, PlaneColoursPerMode) {
   Plane plane{};
   plane[0] = 0b00011011;  // mode 1: colours 0 1 2 3; mode 2: 0 0 0 1 1 0 1 1

@@ -36,8 +36,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/no-runtime" \
   timeout 20 "$bin" >"$work/out" 2>"$work/err"
 rc=$?
 [ "$rc" -eq 1 ] || fail "without a display the program ended with status $rc, not 1"
-[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- '--headless' "$work/err" ||
+if [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -q -- '--headless' "$work/err"; then
   fail "without a display the program should say so in one line, not: $(cat "$work/err")"
+fi
 echo "ok: without a display: $(cat "$work/err")"
 
 for tool in Xvfb xdotool import convert python3; do
@@ -54,7 +55,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 echo "virtual display $DISPLAY"
 

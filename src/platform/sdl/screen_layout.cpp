@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qm::sdl {
 
@@ -67,17 +68,46 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, int f) {
 
 }  // namespace
 
+namespace {
+
+// Output pixels [first, last) of an axis whose taps touch sources lo..hi.
+std::pair<int, int> AxisReach(const std::vector<SharpScaler::Tap>& taps, int lo, int hi) {
+  // Both s0 and s1 grow along the axis.
+  const auto first = std::partition_point(taps.begin(), taps.end(),
+                                          [&](const SharpScaler::Tap& t) { return t.s1 < lo; });
+  const auto last = std::partition_point(first, taps.end(),
+                                         [&](const SharpScaler::Tap& t) { return t.s0 <= hi; });
+  return {static_cast<int>(first - taps.begin()), static_cast<int>(last - taps.begin())};
+}
+
+}  // namespace
+
+Rect SharpScaler::Reach(int x0, int y0, int x1, int y1) const {
+  const auto [left, right] = AxisReach(columns_, x0, x1);
+  const auto [top, bottom] = AxisReach(rows_, y0, y1);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch_px) const {
-  const int w = Width();
+  Draw(src, dst, dst_pitch_px, Rect{0, 0, Width(), Height()});
+}
+
+void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch_px,
+                       const Rect& area) const {
+  const int x_end = std::min(area.x + area.w, Width());
+  const int y_end = std::min(area.y + area.h, Height());
+  const int x_begin = std::max(area.x, 0);
+  if (x_begin >= x_end) return;
   std::array<std::uint32_t, kPlaneWidthBits> mixed;
   const Tap* previous = nullptr;
   const std::uint32_t* previous_line = nullptr;
-  for (int y = 0; y < Height(); ++y) {
+  for (int y = std::max(area.y, 0); y < y_end; ++y) {
     const Tap& r = rows_[static_cast<std::size_t>(y)];
     std::uint32_t* out = dst + static_cast<long>(y) * dst_pitch_px;
     // Most output lines repeat the one above.
     if (previous != nullptr && *previous == r) {
-      std::copy_n(previous_line, w, out);
+      std::copy(previous_line + x_begin, previous_line + x_end, out + x_begin);
       continue;
     }
     const std::uint32_t* line = src + static_cast<long>(r.s0) * kPlaneWidthBits;
@@ -86,7 +116,7 @@ void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
       for (int x = 0; x < kPlaneWidthBits; ++x) mixed[x] = Mix(line[x], below[x], r.f);
       line = mixed.data();
     }
-    for (int x = 0; x < w; ++x) {
+    for (int x = x_begin; x < x_end; ++x) {
       const Tap& c = columns_[static_cast<std::size_t>(x)];
       out[x] = c.f == 0 ? line[c.s0] : Mix(line[c.s0], line[c.s1], c.f);
     }

@@ -35,6 +35,12 @@ class SharpScaler {
   // Writes Width() x Height() pixels at `dst`, `dst_pitch_px` apart from
   // line to line, from 640 x 200 pixels at `src`; all 0xFFRRGGBB.
   void Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch_px) const;
+  // The same for the output pixels inside `area` only (`dst` is still the
+  // picture's top-left corner).
+  void Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch_px, const Rect& area) const;
+  // The output pixels that source pixels x0..x1, y0..y1 (inclusive) reach:
+  // all that must be drawn again when only those changed.
+  Rect Reach(int x0, int y0, int x1, int y1) const;
 
   // Where output pixel i takes its colour: source pixels s0 and s1 mixed
   // with weight f/256 on s1 (f == 0: s0 alone).

@@ -172,6 +172,12 @@ class SdlPlatform final : public Platform {
   Plane plane_{};
   int mode_ = 0;
   bool plane_stale_ = true;  // pixels_ lags plane_
+  // What the window shows now, so that a new picture redraws only changes.
+  Plane shown_{};
+  int shown_mode_ = -1;
+  SDL_Surface* shown_surface_ = nullptr;
+  int shown_w_ = 0, shown_h_ = 0;
+  bool redraw_all_ = true;
   bool present_pending_ = true;
   SteadyClock::time_point last_present_{};
   SteadyClock::duration refresh_ = microseconds(1000000 / 60);
@@ -384,12 +390,14 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           UpdateRefresh();
           present_pending_ = true;
+          redraw_all_ = true;
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           present_pending_ = true;
+          redraw_all_ = true;
           return true;
         default:
           return false;
@@ -480,40 +488,83 @@ void SdlPlatform::Present() {
   present_pending_ = false;
   last_present_ = SteadyClock::now();
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;  // redrawn on restore
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    redraw_all_ = true;  // on restore
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const sdl::Rect pic = sdl::FitPicture(surface->w, surface->h);
+  if (scaler_.Width() != pic.w || scaler_.Height() != pic.h) scaler_.Resize(pic.w, pic.h);
+  if (surface != shown_surface_ || surface->w != shown_w_ || surface->h != shown_h_ ||
+      mode_ != shown_mode_) {
+    redraw_all_ = true;
+  }
+  // Only what changed since the last picture is drawn and sent again: a
+  // swinging pendulum or a blinking name is a small part of the screen.
+  sdl::Rect area{0, 0, pic.w, pic.h};
+  if (!redraw_all_) {
+    int y0 = kPlaneHeight, y1 = -1, b0 = kPlaneBytesPerLine, b1 = -1;
+    for (int y = 0; y < kPlaneHeight; ++y) {
+      const std::uint8_t* now = plane_.data() + y * kPlaneBytesPerLine;
+      const std::uint8_t* was = shown_.data() + y * kPlaneBytesPerLine;
+      if (std::memcmp(now, was, kPlaneBytesPerLine) == 0) continue;
+      y0 = std::min(y0, y);
+      y1 = y;
+      int first = 0, last = kPlaneBytesPerLine - 1;
+      while (now[first] == was[first]) ++first;
+      while (now[last] == was[last]) --last;
+      b0 = std::min(b0, first);
+      b1 = std::max(b1, last);
+    }
+    if (y1 < 0) return;  // the window shows this picture already
+    area = scaler_.Reach(8 * b0, y0, 8 * b1 + 7, y1);
+    if (area.w <= 0 || area.h <= 0) return;
+  }
   if (plane_stale_) {
     sdl::PlaneToPixels(plane_, mode_, pixels_.data(), kPlaneWidthBits);
     plane_stale_ = false;
   }
-  const sdl::Rect pic = sdl::FitPicture(surface->w, surface->h);
-  if (scaler_.Width() != pic.w || scaler_.Height() != pic.h) {
-    scaler_.Resize(pic.w, pic.h);
-  }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const SDL_Rect bars[4] = {{0, 0, surface->w, pic.y},
-                            {0, pic.y + pic.h, surface->w, surface->h - pic.y - pic.h},
-                            {0, pic.y, pic.x, pic.h},
-                            {pic.x + pic.w, pic.y, surface->w - pic.x - pic.w, pic.h}};
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  if (redraw_all_) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, surface->w, pic.y},
+                              {0, pic.y + pic.h, surface->w, surface->h - pic.y - pic.h},
+                              {0, pic.y, pic.x, pic.h},
+                              {pic.x + pic.w, pic.y, surface->w - pic.x - pic.w, pic.h}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    }
   }
   const int bpp = surface->format->BytesPerPixel;
   auto* corner = static_cast<Uint8*>(surface->pixels) + static_cast<long>(pic.y) * surface->pitch +
                  static_cast<long>(pic.x) * bpp;
   const Uint32 format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    scaler_.Draw(pixels_.data(), reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4);
+    scaler_.Draw(pixels_.data(), reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4,
+                 area);
   } else {
     staging_.resize(static_cast<std::size_t>(pic.w) * pic.h);
-    scaler_.Draw(pixels_.data(), staging_.data(), pic.w);
-    SDL_ConvertPixels(pic.w, pic.h, SDL_PIXELFORMAT_ARGB8888, staging_.data(), pic.w * 4, format,
-                      corner, surface->pitch);
+    scaler_.Draw(pixels_.data(), staging_.data(), pic.w, area);
+    SDL_ConvertPixels(
+        area.w, area.h, SDL_PIXELFORMAT_ARGB8888,
+        staging_.data() + static_cast<long>(area.y) * pic.w + area.x, pic.w * 4, format,
+        corner + static_cast<long>(area.y) * surface->pitch + static_cast<long>(area.x) * bpp,
+        surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+  if (redraw_all_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect sent{pic.x + area.x, pic.y + area.y, area.w, area.h};
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  }
+  shown_ = plane_;
+  shown_mode_ = mode_;
+  shown_surface_ = surface;
+  shown_w_ = surface->w;
+  shown_h_ = surface->h;
+  redraw_all_ = false;
 }
 
 // --- sound ------------------------------------------------------------------
