@@ -428,6 +428,7 @@ void SdlPlatform::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   present_pending_ = true;
+  redraw_all_ = true;
 }
 
 void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
