@@ -95,8 +95,13 @@ class TuneParser {
     return factor;
   }
 
+  // Dots make a note 1.5 times longer each, so a long run of them would
+  // overflow; a note longer than a day is as malformed as a length of 65.
   double Seconds(int length, double factor) const {
-    return 240.0 / (static_cast<double>(state_.tempo) * length) * factor;
+    constexpr double kLongestNote_s = 86400;
+    const double s = 240.0 / (static_cast<double>(state_.tempo) * length) * factor;
+    if (!(s <= kLongestNote_s)) Illegal();
+    return s;
   }
 
   void Mode() {
