@@ -1,10 +1,10 @@
 // Helpers for scenario tests: run the whole program headless from the menu.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/driver.h"
 #include "console/glyphs.h"

@@ -21,8 +21,7 @@ class ConsoleTest : public ::testing::Test {
   int CountBits(int x0, int y0, int x1, int y1) const {
     int n = 0;
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        n += (con_.Raster()[y * 80 + x / 8] >> (7 - x % 8)) & 1;
+      for (int x = x0; x <= x1; ++x) n += (con_.Raster()[y * 80 + x / 8] >> (7 - x % 8)) & 1;
     return n;
   }
   std::string Message(const std::function<void()>& f) {
@@ -239,17 +238,47 @@ TEST_F(ConsoleTest, FaultsCarryTheirMessages) {
          c.Locate(11, 1);
        },
        "Illegal function call"},
-      {"locate column 0", [](Console& c) { c.SetMode(2); c.Locate(1, 0); }, "Illegal function call"},
-      {"locate column 41 in mode 1", [](Console& c) { c.SetMode(1); c.Locate(1, 41); },
+      {"locate column 0",
+       [](Console& c) {
+         c.SetMode(2);
+         c.Locate(1, 0);
+       },
        "Illegal function call"},
-      {"circle colour -2", [](Console& c) { c.SetMode(2); c.DrawCircle(1, 1, 1, -2); },
+      {"locate column 41 in mode 1",
+       [](Console& c) {
+         c.SetMode(1);
+         c.Locate(1, 41);
+       },
        "Illegal function call"},
-      {"negative radius", [](Console& c) { c.SetMode(2); c.DrawCircle(1, 1, -1); },
+      {"circle colour -2",
+       [](Console& c) {
+         c.SetMode(2);
+         c.DrawCircle(1, 1, 1, -2);
+       },
        "Illegal function call"},
-      {"huge radius", [](Console& c) { c.SetMode(2); c.DrawCircle(1, 1, 32768); }, "Overflow"},
-      {"line kind", [](Console& c) { c.SetMode(2); c.DrawLine(0, 0, 1, 1, 1, static_cast<LineKind>(3)); },
+      {"negative radius",
+       [](Console& c) {
+         c.SetMode(2);
+         c.DrawCircle(1, 1, -1);
+       },
        "Illegal function call"},
-      {"clear kind", [](Console& c) { c.SetMode(2); c.ClearScreen(static_cast<ClearKind>(2)); },
+      {"huge radius",
+       [](Console& c) {
+         c.SetMode(2);
+         c.DrawCircle(1, 1, 32768);
+       },
+       "Overflow"},
+      {"line kind",
+       [](Console& c) {
+         c.SetMode(2);
+         c.DrawLine(0, 0, 1, 1, 1, static_cast<LineKind>(3));
+       },
+       "Illegal function call"},
+      {"clear kind",
+       [](Console& c) {
+         c.SetMode(2);
+         c.ClearScreen(static_cast<ClearKind>(2));
+       },
        "Illegal function call"},
       {"capture too small",
        [](Console& c) {

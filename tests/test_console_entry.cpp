@@ -38,9 +38,9 @@ TEST(NumberEntry, EditingKeys) {
       {"12.5{Enter}", 12.5f, "    ? 12.5"},
       {" -3 {Enter}", -3, "    ?  -3"},
       {"1e2{Enter}", 100, "    ? 1e2"},
-      {"12{Left}{Left}9{Enter}", 92, "    ? 92"},           // overwrite at the start
-      {"12{Left}{Ins}9{Enter}", 192, "    ? 192"},          // insert
-      {"12{Left}{Ins}{Left}9{Enter}", 92, "    ? 92"},       // a move ends insert
+      {"12{Left}{Left}9{Enter}", 92, "    ? 92"},       // overwrite at the start
+      {"12{Left}{Ins}9{Enter}", 192, "    ? 192"},      // insert
+      {"12{Left}{Ins}{Left}9{Enter}", 92, "    ? 92"},  // a move ends insert
       {"123{Home}{Del}{Enter}", 23, "    ? 23"},
       {"123{Bksp}{Enter}", 12, "    ? 12"},
       {"12{Esc}7{Enter}", 7, "    ? 7"},

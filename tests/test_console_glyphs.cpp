@@ -66,11 +66,13 @@ TEST(ConsoleGlyphs, UnmappedCodes) {
 }
 
 TEST(ConsoleGlyphs, Utf8ToGb2312) {
-  EXPECT_EQ(Utf8ToGb2312("V0(0～100) [40]"), "V0(0\xA1\xAB" "100) [40]");
+  EXPECT_EQ(Utf8ToGb2312("V0(0～100) [40]"),
+            "V0(0\xA1\xAB"
+            "100) [40]");
   EXPECT_EQ("按任意键继续."_gb, "\xB0\xB4\xC8\xCE\xD2\xE2\xBC\xFC\xBC\xCC\xD0\xF8.");
-  EXPECT_EQ(Utf8ToGb2312("a€b"), "a?b");  // no GB2312 code
-  EXPECT_EQ(Utf8ToGb2312("\xE9\xAB"), "??");  // cut-off sequence
-  EXPECT_EQ(Utf8ToGb2312("\xC0\xB1x"), "??x");  // overlong
+  EXPECT_EQ(Utf8ToGb2312("a€b"), "a?b");           // no GB2312 code
+  EXPECT_EQ(Utf8ToGb2312("\xE9\xAB"), "??");       // cut-off sequence
+  EXPECT_EQ(Utf8ToGb2312("\xC0\xB1x"), "??x");     // overlong
   EXPECT_EQ(Utf8ToGb2312("\xED\xA0\x80"), "???");  // surrogate
   EXPECT_EQ(Utf8ToGb2312(""), "");
 }
@@ -80,7 +82,9 @@ TEST(ConsoleGlyphs, Gb2312ToUtf8) {
     EXPECT_EQ(Gb2312ToUtf8(Utf8ToGb2312(text)), text);
   EXPECT_EQ(Gb2312ToUtf8("\xA2\xA1x"), "??x");  // unassigned pair
   EXPECT_EQ(Gb2312ToUtf8("a\xB8"), "a?");       // lone lead byte
-  EXPECT_EQ(Gb2312ToUtf8("\xB8" "A"), "?A");
+  EXPECT_EQ(Gb2312ToUtf8("\xB8"
+                         "A"),
+            "?A");
   EXPECT_EQ(Gb2312ToUtf8("\x80\xFF"), "??");
 }
 
@@ -92,8 +96,8 @@ TEST(ConsoleGlyphs, NarrowSymbolsAreCentred) {
     EXPECT_GT(SetPixels16(g), 0);
     for (int r = 0; r < 16; ++r)
       for (int c : {0, 1, 2, 3, 12, 13, 14, 15})
-        EXPECT_FALSE(Pixel16(g, r, c)) << std::hex << static_cast<std::uint32_t>(cp) << " row "
-                                       << r << " col " << c;
+        EXPECT_FALSE(Pixel16(g, r, c))
+            << std::hex << static_cast<std::uint32_t>(cp) << " row " << r << " col " << c;
   }
   // A full-width character keeps its own extent.
   const std::uint8_t* gao = Gb2312Glyph(0xB8DF);

@@ -38,7 +38,8 @@ TEST(LessonA, CartLeavesAMarkEachSecond) {
       {"59", "", {0, 59, 118, 177, 236, 295, 354, 413, 472, 531}},
   };
   for (const Case& c : cases) {
-    const RunResult r = RunFromMenu(std::string("A{Enter} ") + c.v0 + "{Enter}" + c.a + "{Enter}{wait 15}", 1);
+    const RunResult r =
+        RunFromMenu(std::string("A{Enter} ") + c.v0 + "{Enter}" + c.a + "{Enter}{wait 15}", 1);
     SCOPED_TRACE(std::string("V0=") + c.v0 + " a=" + c.a);
     EXPECT_EQ(r.exit_code, 0);
     std::vector<int> expected;

@@ -15,9 +15,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("circular_h_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("circular_h_" + name); }
 
 // Through the explanation, question and forces pages to the entries.
 const std::string kToEntries = "H{Enter}   ";

@@ -18,9 +18,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("circular_i_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("circular_i_" + name); }
 
 struct Bob {
   int x, y;

@@ -16,9 +16,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("circular_j_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("circular_j_" + name); }
 
 struct Centre {
   int x, y;

@@ -15,9 +15,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("circular_k_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("circular_k_" + name); }
 
 constexpr const char* kPromptEsc = "按ESC键退出,任意键继续.";
 constexpr const char* kGoalK = "总结卫星轨道的各种情况";

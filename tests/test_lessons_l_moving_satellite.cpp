@@ -22,9 +22,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("circular_l_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("circular_l_" + name); }
 
 using Pixels = std::set<std::pair<int, int>>;
 

@@ -14,9 +14,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("waves_s_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("waves_s_" + name); }
 
 struct MachCase {
   const char* name;

@@ -15,9 +15,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("waves_t_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("waves_t_" + name); }
 
 // Highest and lowest curve pixel of column x (the axis line at y 100 aside);
 // -1 when there is none.

@@ -12,9 +12,7 @@ namespace {
 using test::Bit;
 using test::RunFromMenu;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("waves_u_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("waves_u_" + name); }
 
 // Curve pixels of column x, the position axis at y 100 aside.
 int TopOf(const RunResult& r, int x) {

@@ -13,9 +13,7 @@ using test::RunFromMenu;
 
 using test::PlaneBit;
 
-std::string TempFile(const std::string& name) {
-  return test::TempPath("waves_v_" + name);
-}
+std::string TempFile(const std::string& name) { return test::TempPath("waves_v_" + name); }
 
 int TopOf(const Plane& p, int x) {
   for (int y = 36; y < 162; ++y)

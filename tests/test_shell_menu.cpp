@@ -72,13 +72,14 @@ TEST(LessonTable, KeyBarDecodesToItsHeaderAndRows) {
 TEST(Menu, ShowsEntriesFrameAndGoalOfTheFirstLesson) {
   const RunResult r = RunFromMenu("", 1);
   EXPECT_EQ(r.mode, 2);
-  EXPECT_EQ(Row(r, 2).rfind("     A 匀加速运动" + std::string(13, ' ') + "B 速度位移曲线", 0), 0u) << Row(r, 2);
+  EXPECT_EQ(Row(r, 2).rfind("     A 匀加速运动" + std::string(13, ' ') + "B 速度位移曲线", 0), 0u)
+      << Row(r, 2);
   EXPECT_NE(Row(r, 9).find("V 驻波"), std::string::npos);
   EXPECT_EQ(Row(r, 10), std::string(28, ' ') + "观察V0和a对S的影响");
   EXPECT_EQ(HighlightedLesson(r), 1);
   EXPECT_EQ(MarkedCell(r), 1);
-  EXPECT_EQ(Bit(r, 0, 13), 1);   // outer frame corner
-  EXPECT_EQ(Bit(r, 8, 17), 1);   // inner frame corner
+  EXPECT_EQ(Bit(r, 0, 13), 1);     // outer frame corner
+  EXPECT_EQ(Bit(r, 8, 17), 1);     // inner frame corner
   EXPECT_EQ(Bit(r, 300, 168), 0);  // the goal text cuts the frame lines
   EXPECT_EQ(Bit(r, 100, 168), 1);
 }
@@ -89,10 +90,11 @@ TEST(Menu, KeysMoveTheSelection) {
     int lesson;
   };
   const Case cases[] = {
-      {"{Left}", 22},  {"{Up}", 22},     {"v{Right}", 1}, {"V{Down}", 1}, {"v", 22},
-      {"V", 22},       {"H", 8},         {"K", 11},       {"M", 13},      {"P", 16},
-      {"h", 8},        {"cW", 3},        {"cX", 3},       {"cZ", 3},      {"c5", 3},
-      {"{Right}{Right}", 3}, {"{F1}", 1}, {"c{Esc}", 3},
+      {"{Left}", 22}, {"{Up}", 22},  {"v{Right}", 1}, {"V{Down}", 1},
+      {"v", 22},      {"V", 22},     {"H", 8},        {"K", 11},
+      {"M", 13},      {"P", 16},     {"h", 8},        {"cW", 3},
+      {"cX", 3},      {"cZ", 3},     {"c5", 3},       {"{Right}{Right}", 3},
+      {"{F1}", 1},    {"c{Esc}", 3},
   };
   for (const Case& c : cases) {
     const RunResult r = RunFromMenu(c.keys, 1);
@@ -115,11 +117,10 @@ TEST(Menu, LessonScreensShowTheGoalLineAndTheInvertedIcon) {
   // The menu's cell already carries the mark when the first snapshot is
   // taken; then the explanation page (mode 1) and the demonstration page
   // (mode 2) must show the same bits in their bottom band.
-  const RunResult r =
-      RunFromMenu("A{text " + test::TempPath("menu_band.txt") + "}{Enter}{shot " +
-                      test::TempPath("band1.png") + "}{wait 1} {wait 1}{shot " +
-                      test::TempPath("band2.png") + "}",
-                  1);
+  const RunResult r = RunFromMenu("A{text " + test::TempPath("menu_band.txt") + "}{Enter}{shot " +
+                                      test::TempPath("band1.png") + "}{wait 1} {wait 1}{shot " +
+                                      test::TempPath("band2.png") + "}",
+                                  1);
   ASSERT_EQ(r.snapshots.size(), 3u);
   const Snapshot& menu = r.snapshots[0];
   EXPECT_EQ(r.snapshots[1].mode, 1);
@@ -128,12 +129,14 @@ TEST(Menu, LessonScreensShowTheGoalLineAndTheInvertedIcon) {
     int goal_bits = 0, mismatches = 0;
     for (int y = 0; y < 18; ++y)
       for (int x = 144; x < 464; ++x) {
-        mismatches += test::PlaneBit(page->plane, x, 181 + y) != test::PlaneBit(menu.plane, x, 162 + y);
+        mismatches +=
+            test::PlaneBit(page->plane, x, 181 + y) != test::PlaneBit(menu.plane, x, 162 + y);
         goal_bits += test::PlaneBit(page->plane, x, 181 + y);
       }
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 24; ++x)
-        mismatches += test::PlaneBit(page->plane, x, 180 + y) != test::PlaneBit(menu.plane, 40 + x, 180 + y);
+        mismatches +=
+            test::PlaneBit(page->plane, x, 180 + y) != test::PlaneBit(menu.plane, 40 + x, 180 + y);
     EXPECT_EQ(mismatches, 0) << "mode " << page->mode;
     EXPECT_GT(goal_bits, 100) << "mode " << page->mode;
   }

@@ -12,10 +12,10 @@ namespace qm {
 
 struct DriverOptions {
   bool headless = false;
-  std::string keys;                    // the key script (see key_script.h)
-  std::optional<std::string> screenshot;  // PNG written at the end
-  std::optional<std::string> text;        // text grid written at the end
-  double after_s = 5;                  // virtual seconds after the script
+  std::string keys;                           // the key script (see key_script.h)
+  std::optional<std::string> screenshot;      // PNG written at the end
+  std::optional<std::string> text;            // text grid written at the end
+  double after_s = 5;                         // virtual seconds after the script
   std::uint32_t clock_ms = 10 * 3600 * 1000;  // start time of day
 };
 
@@ -28,14 +28,14 @@ struct Snapshot {
 };
 
 struct RunResult {
-  int exit_code = 0;         // 0 normal end, 3 after a fatal Console error
-  std::string fatal_message; // the fault's message, if any
-  Plane plane{};             // the screen at the end
+  int exit_code = 0;          // 0 normal end, 3 after a fatal Console error
+  std::string fatal_message;  // the fault's message, if any
+  Plane plane{};              // the screen at the end
   int mode = 0;
-  std::vector<std::string> text;  // the text grid (UTF-8, 11 rows)
-  std::vector<Tone> tones;        // every note queued, in order
-  int bells = 0;                  // Beep calls that sounded
-  double virtual_s = 0;           // virtual time the run took
+  std::vector<std::string> text;    // the text grid (UTF-8, 11 rows)
+  std::vector<Tone> tones;          // every note queued, in order
+  int bells = 0;                    // Beep calls that sounded
+  double virtual_s = 0;             // virtual time the run took
   std::vector<Snapshot> snapshots;  // one per {shot}/{text}, in script order
 };
 

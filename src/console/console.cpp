@@ -62,7 +62,10 @@ void Console::Plot(int x, int y, int colour) {
   if (mode_ == 2) {
     if (x < 0 || x >= 640) return;
     const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-    if (colour) line[x >> 3] |= bit; else line[x >> 3] &= static_cast<std::uint8_t>(~bit);
+    if (colour)
+      line[x >> 3] |= bit;
+    else
+      line[x >> 3] &= static_cast<std::uint8_t>(~bit);
   } else {
     if (x < 0 || x >= 320) return;
     const int shift = 6 - 2 * (x & 3);
@@ -103,7 +106,8 @@ void Console::ClearRows(int top_row, int bottom_row) {
   const int y0 = kTextRowPitch * (top_row - 1);
   const int y1 = std::min(kTextRowPitch * bottom_row, kPlaneHeight);
   if (y1 > y0)
-    std::fill(plane_.begin() + y0 * kPlaneBytesPerLine, plane_.begin() + y1 * kPlaneBytesPerLine, 0);
+    std::fill(plane_.begin() + y0 * kPlaneBytesPerLine, plane_.begin() + y1 * kPlaneBytesPerLine,
+              0);
   ClearShadowRows(top_row, bottom_row);
   Touch();
 }
@@ -160,7 +164,8 @@ void Console::ScrollWindow() {
   const int y_end = std::min(kTextRowPitch * win_bottom_, kPlaneHeight);
   const int y_src = y_top + kTextRowPitch;
   if (y_end > y_src) {
-    std::copy(plane_.begin() + y_src * kPlaneBytesPerLine, plane_.begin() + y_end * kPlaneBytesPerLine,
+    std::copy(plane_.begin() + y_src * kPlaneBytesPerLine,
+              plane_.begin() + y_end * kPlaneBytesPerLine,
               plane_.begin() + y_top * kPlaneBytesPerLine);
   }
   for (int r = win_top_; r < win_bottom_; ++r) shadow_[r - 1] = shadow_[r];
@@ -268,7 +273,10 @@ void Console::DrawLineClipped(int x1, int y1, int x2, int y2, int colour) {
       Plot(x, y, colour);
       x += sx;
       err -= dy;
-      if (err < 0) { y += sy; err += dx; }
+      if (err < 0) {
+        y += sy;
+        err += dx;
+      }
     }
   } else {
     int err = dy / 2;
@@ -276,7 +284,10 @@ void Console::DrawLineClipped(int x1, int y1, int x2, int y2, int colour) {
       Plot(x, y, colour);
       y += sy;
       err -= dx;
-      if (err < 0) { x += sx; err += dy; }
+      if (err < 0) {
+        x += sx;
+        err += dy;
+      }
     }
   }
 }
@@ -290,7 +301,8 @@ void Console::FillBox(int x1, int y1, int x2, int y2, int colour) {
 
 void Console::DrawLine(double x1d, double y1d, double x2d, double y2d, int colour, LineKind kind) {
   RequireMode();
-  if (kind != LineKind::Line && kind != LineKind::Box && kind != LineKind::FilledBox) Fail(kIllegal);
+  if (kind != LineKind::Line && kind != LineKind::Box && kind != LineKind::FilledBox)
+    Fail(kIllegal);
   const int x1 = RoundCoord(x1d), y1 = RoundCoord(y1d), x2 = RoundCoord(x2d), y2 = RoundCoord(y2d);
   const int c = MapColour(colour);
   switch (kind) {
@@ -315,7 +327,8 @@ void Console::DrawLineTo(double x2, double y2, int colour, LineKind kind) {
   DrawLine(last_point_.x, last_point_.y, x2, y2, colour, kind);
 }
 
-void Console::DrawCircle(double xd, double yd, double rd, int colour, std::optional<double> aspect) {
+void Console::DrawCircle(double xd, double yd, double rd, int colour,
+                         std::optional<double> aspect) {
   RequireMode();
   if (colour < -1) Fail(kIllegal);
   if (std::isnan(rd)) Fail(kIllegal);
@@ -353,12 +366,24 @@ void Console::DrawCircle(double xd, double yd, double rd, int colour, std::optio
   for (;;) {
     if (scale_vertical) {
       const std::int64_t sp = s(p), sq = s(q);
-      put(cx + q, cy + sp); put(cx - q, cy + sp); put(cx + q, cy - sp); put(cx - q, cy - sp);
-      put(cx + p, cy + sq); put(cx - p, cy + sq); put(cx + p, cy - sq); put(cx - p, cy - sq);
+      put(cx + q, cy + sp);
+      put(cx - q, cy + sp);
+      put(cx + q, cy - sp);
+      put(cx - q, cy - sp);
+      put(cx + p, cy + sq);
+      put(cx - p, cy + sq);
+      put(cx + p, cy - sq);
+      put(cx - p, cy - sq);
     } else {
       const std::int64_t sp = s(p), sq = s(q);
-      put(cx + sq, cy + p); put(cx - sq, cy + p); put(cx + sq, cy - p); put(cx - sq, cy - p);
-      put(cx + sp, cy + q); put(cx - sp, cy + q); put(cx + sp, cy - q); put(cx - sp, cy - q);
+      put(cx + sq, cy + p);
+      put(cx - sq, cy + p);
+      put(cx + sq, cy - p);
+      put(cx - sq, cy - p);
+      put(cx + sp, cy + q);
+      put(cx - sp, cy + q);
+      put(cx + sp, cy - q);
+      put(cx - sp, cy - q);
     }
     if (p >= q) break;
     if (d >= 0) {
@@ -503,8 +528,7 @@ std::string Console::PollKey() {
 
 float Console::ReadTimer() {
   PollPlatform();
-  const std::int64_t hundredths =
-      static_cast<std::int64_t>(last_tick_) * 65536 * 100 / 1193180;
+  const std::int64_t hundredths = static_cast<std::int64_t>(last_tick_) * 65536 * 100 / 1193180;
   return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
@@ -585,39 +609,65 @@ std::string Console::EditEntry() {
     if (key.size() == 2 && key[0] == '\0') {
       const int scan = static_cast<unsigned char>(key[1]);
       switch (scan) {
-        case 75: if (pos > 0) --pos; insert = false; break;              // left
-        case 77:                                                        // right
-          if (pos < buf.size()) ++pos; else ok = type(' ');
+        case 75:
+          if (pos > 0) --pos;
+          insert = false;
+          break;  // left
+        case 77:  // right
+          if (pos < buf.size())
+            ++pos;
+          else
+            ok = type(' ');
           insert = false;
           break;
-        case 71: pos = 0; insert = false; break;                         // home
-        case 79: pos = buf.size(); insert = false; break;                // end
-        case 83: if (pos < buf.size()) buf.erase(pos, 1); break;         // del
-        case 82: insert = !insert; break;                                // ins
-        case 115:                                                        // ctrl+left
+        case 71:
+          pos = 0;
+          insert = false;
+          break;  // home
+        case 79:
+          pos = buf.size();
+          insert = false;
+          break;  // end
+        case 83:
+          if (pos < buf.size()) buf.erase(pos, 1);
+          break;  // del
+        case 82:
+          insert = !insert;
+          break;   // ins
+        case 115:  // ctrl+left
           while (pos > 0 && !is_word(buf[pos - 1])) --pos;
           while (pos > 0 && is_word(buf[pos - 1])) --pos;
           insert = false;
           break;
-        case 116:                                                        // ctrl+right
+        case 116:  // ctrl+right
           while (pos < buf.size() && is_word(buf[pos])) ++pos;
           while (pos < buf.size() && !is_word(buf[pos])) ++pos;
           insert = false;
           break;
-        case 117: buf.erase(pos); insert = false; break;                 // ctrl+end
-        default: ok = false; break;
+        case 117:
+          buf.erase(pos);
+          insert = false;
+          break;  // ctrl+end
+        default:
+          ok = false;
+          break;
       }
     } else {
       const unsigned char ch = static_cast<unsigned char>(key[0]);
       if (ch == 13) break;
       if (ch == 8) {
-        if (pos > 0) { buf.erase(pos - 1, 1); --pos; }
+        if (pos > 0) {
+          buf.erase(pos - 1, 1);
+          --pos;
+        }
       } else if (ch == 27) {
         buf.clear();
         pos = 0;
         insert = false;
       } else if (ch == 9) {
-        do { ok = type(' '); } while (ok && pos % 8 != 0);
+        do {
+          ok = type(' ');
+        } while (ok && pos % 8 != 0);
       } else if (ch < 0x20 || ch == 0x7F) {
         ok = false;
       } else {
@@ -640,7 +690,10 @@ std::string Console::EditEntry() {
     row_ = std::min(row0 + static_cast<int>(last / cols), win_bottom_);
     col_ = static_cast<int>(last % cols) + 1;
     pending_ = false;
-    if (col_ >= cols) pending_ = true; else ++col_;
+    if (col_ >= cols)
+      pending_ = true;
+    else
+      ++col_;
   }
   lead_byte_ = -1;
   LineEnd();

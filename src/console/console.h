@@ -68,8 +68,7 @@ class Console {
   void DrawLine(double x1, double y1, double x2, double y2, int colour = -1,
                 LineKind kind = LineKind::Line);
   // The first point omitted: the line starts at LastPoint.
-  void DrawLineTo(double x2, double y2, int colour = -1,
-                  LineKind kind = LineKind::Line);
+  void DrawLineTo(double x2, double y2, int colour = -1, LineKind kind = LineKind::Line);
   void DrawCircle(double x, double y, double r, int colour = -1,
                   std::optional<double> aspect = std::nullopt);
   void SetPixel(double x, double y);
@@ -80,8 +79,7 @@ class Console {
   int PixelAt(int x, int y) const;
 
   // --- images --------------------------------------------------------------
-  void CaptureImage(double x1, double y1, double x2, double y2,
-                    ImageArray& image);
+  void CaptureImage(double x1, double y1, double x2, double y2, ImageArray& image);
   void PutImageXor(double x, double y, const ImageArray& image);
 
   // --- keyboard, entry, clock, sound ---------------------------------------
@@ -104,8 +102,7 @@ class Console {
   const Plane& Raster() const { return plane_; }
   // The text shadow: one row of GB2312 bytes per text row, blank-padded to
   // 80 cells. It records what was printed, never drawn.
-  const std::array<std::array<char, kMaxTextColumns>, kTextRows>& TextShadow()
-      const {
+  const std::array<std::array<char, kMaxTextColumns>, kTextRows>& TextShadow() const {
     return shadow_;
   }
   // The text shadow as UTF-8 lines, trailing blanks removed.
@@ -117,11 +114,14 @@ class Console {
   int MapColour(int colour) const;
   int Width() const { return mode_ == 1 ? 320 : 640; }
   void Plot(int x, int y, int colour);
-  void Touch() { dirty_ = true; changed_ = true; }
+  void Touch() {
+    dirty_ = true;
+    changed_ = true;
+  }
   void LineEnd();
   void WriteByte(unsigned char b);
-  void DrawCell(int row, int col, const std::uint8_t* glyph_rows,
-                int glyph_width, int glyph_x_offset);
+  void DrawCell(int row, int col, const std::uint8_t* glyph_rows, int glyph_width,
+                int glyph_x_offset);
   void ClearRows(int top_row, int bottom_row);
   void ClearShadowRows(int top_row, int bottom_row);
   void PollPlatform();
@@ -129,8 +129,7 @@ class Console {
   void FillBox(int x1, int y1, int x2, int y2, int colour);
   void ScrollWindow();
   void PlaceEntry(int& row0, int col0, std::size_t len);
-  void DrawEntry(int row0, int col0, const std::string& text,
-                 std::size_t old_len);
+  void DrawEntry(int row0, int col0, const std::string& text, std::size_t old_len);
   std::string EditEntry();
   void WaitForTones();
   [[noreturn]] void Fail(const char* message) const;
@@ -149,8 +148,8 @@ class Console {
   Point last_point_{};
   std::array<std::array<char, kMaxTextColumns>, kTextRows> shadow_{};
   std::deque<std::string> keys_;
-  bool dirty_ = true;     // plane changed since the backend last saw it
-  bool changed_ = true;   // anything happened since the last poll
+  bool dirty_ = true;    // plane changed since the backend last saw it
+  bool changed_ = true;  // anything happened since the last poll
   std::uint32_t last_tick_ = 0xFFFFFFFF;
   TuneState music_;
   std::string fault_mark_ = "MainProgram";

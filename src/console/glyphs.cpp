@@ -106,8 +106,7 @@ std::uint16_t UnicodeToGb2312(char32_t cp) {
   if (cp == 0 || cp > 0xFFFF) return 0;
   const auto* end = gt::kUnicodeToGb + gt::kUnicodeToGbSize;
   const auto* it = std::lower_bound(
-      gt::kUnicodeToGb, end, cp,
-      [](const gt::UnicodeGb& e, char32_t v) { return e.unicode < v; });
+      gt::kUnicodeToGb, end, cp, [](const gt::UnicodeGb& e, char32_t v) { return e.unicode < v; });
   return (it != end && it->unicode == cp) ? it->gb : 0;
 }
 

@@ -9,10 +9,10 @@
 namespace qm {
 
 struct TuneState {
-  int tempo = 120;     // quarter notes a minute, 32..255
-  int octave = 4;      // 0..6; octave 2 starts at middle C
-  int length = 4;      // default note length 1..64
-  int style = 0;       // 0 normal (7/8), 1 legato (full), 2 staccato (3/4)
+  int tempo = 120;  // quarter notes a minute, 32..255
+  int octave = 4;   // 0..6; octave 2 starts at middle C
+  int length = 4;   // default note length 1..64
+  int style = 0;    // 0 normal (7/8), 1 legato (full), 2 staccato (3/4)
   bool background = false;
 };
 

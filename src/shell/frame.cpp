@@ -6,11 +6,15 @@ namespace {
 
 const char* PromptLiteral(int mode) {
   switch (mode) {
-    case kPromptContinue: return "按任意键继续.";
+    case kPromptContinue:
+      return "按任意键继续.";
     case kPromptExit:
-    case kPromptPoll: return "按任意键退出.";
-    case kPromptEscOrGo: return "按ESC键退出,任意键继续.";
-    default: return "";
+    case kPromptPoll:
+      return "按任意键退出.";
+    case kPromptEscOrGo:
+      return "按ESC键退出,任意键继续.";
+    default:
+      return "";
   }
 }
 

@@ -18,8 +18,7 @@ namespace qm {
 // just before it was called (its inverted icon and its goal line).
 class LessonFrame {
  public:
-  LessonFrame(Console& console, const ImageArray& key_cell,
-              const ImageArray& goal_line)
+  LessonFrame(Console& console, const ImageArray& key_cell, const ImageArray& goal_line)
       : console_(console), key_cell_(key_cell), goal_line_(goal_line) {}
   Console& console() { return console_; }
   const ImageArray& key_cell() const { return key_cell_; }
@@ -49,10 +48,10 @@ void SetupLessonScreen(LessonFrame& frame, int& stage);
 void ShowExplanationPage(LessonFrame& frame, std::initializer_list<TextLine> lines);
 
 // Key prompt modes.
-inline constexpr int kPromptContinue = 1;   // "按任意键继续." and wait
-inline constexpr int kPromptExit = 2;       // "按任意键退出." and wait
-inline constexpr int kPromptPoll = 3;       // "按任意键退出." and return at once
-inline constexpr int kPromptEscOrGo = 4;    // "按ESC键退出,任意键继续." and wait
+inline constexpr int kPromptContinue = 1;  // "按任意键继续." and wait
+inline constexpr int kPromptExit = 2;      // "按任意键退出." and wait
+inline constexpr int kPromptPoll = 3;      // "按任意键退出." and return at once
+inline constexpr int kPromptEscOrGo = 4;   // "按ESC键退出,任意键继续." and wait
 
 // Prints the mode's literal at row 10, column 1, and returns the key read
 // (empty only in mode 3). A held key's repeats are read off with a beep each.
@@ -70,9 +69,7 @@ void ShowInputError(LessonFrame& frame);
 // at (row, col), "? " over its first blank, the entry; 0 (an empty entry
 // included) becomes `default_value` when there is one; a value failing
 // `accept` shows the input error and asks again at the same place.
-float ParameterPrompt(LessonFrame& frame, int row, int col,
-                      std::string_view prompt_gb,
-                      std::optional<float> default_value,
-                      const std::function<bool(float)>& accept);
+float ParameterPrompt(LessonFrame& frame, int row, int col, std::string_view prompt_gb,
+                      std::optional<float> default_value, const std::function<bool(float)>& accept);
 
 }  // namespace qm

@@ -93,7 +93,8 @@ void DecodeKeyBar(ImageArray& key_bar) {
   for (const char* part : kKeyBarHex) text += part;
   for (std::size_t i = 0; i < kKeyBarWords && 4 * i + 3 < text.size(); ++i) {
     unsigned v = 0;
-    for (std::size_t k = 0; k < 4; ++k) v = v * 16 + static_cast<unsigned>(HexDigit(text[4 * i + k]));
+    for (std::size_t k = 0; k < 4; ++k)
+      v = v * 16 + static_cast<unsigned>(HexDigit(text[4 * i + k]));
     key_bar[i] = static_cast<std::uint16_t>(v);
   }
 }

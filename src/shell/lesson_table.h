@@ -24,9 +24,9 @@ struct LessonInfo {
 const std::array<LessonInfo, kLessonCount>& LessonProcedures();
 
 struct MenuTables {
-  std::array<std::string, kLessonCount> titles;  // `LessonTitle`, GB2312, 19 bytes
-  std::array<std::string, kLessonCount> goals;   // `LessonGoal`, GB2312, 40 bytes
-  ImageArray key_bar = ImageArray(kKeyBarWords);              // `KeyBar`
+  std::array<std::string, kLessonCount> titles;   // `LessonTitle`, GB2312, 19 bytes
+  std::array<std::string, kLessonCount> goals;    // `LessonGoal`, GB2312, 40 bytes
+  ImageArray key_bar = ImageArray(kKeyBarWords);  // `KeyBar`
 };
 
 void LoadMenuTables(MenuTables& tables);

@@ -25,10 +25,10 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
   Console& con = frame.console();
 
   ShowExplanationPage(frame, {
-      {3, 8, "高中物理力学微机演示"},
-      {5, 8, "卫星的轨道"},
-      {7, 2, "参考数据:V0=5;7.9;9;10;11"},
-  });
+                                 {3, 8, "高中物理力学微机演示"},
+                                 {5, 8, "卫星的轨道"},
+                                 {7, 2, "参考数据:V0=5;7.9;9;10;11"},
+                             });
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -11,9 +11,9 @@ void LessonOutflow(LessonFrame& frame) {
   Console& con = frame.console();
 
   ShowExplanationPage(frame, {
-      {3, 8, "高中物理力学微机演示"},
-      {5, 8, "小孔出流"},
-  });
+                                 {3, 8, "高中物理力学微机演示"},
+                                 {5, 8, "小孔出流"},
+                             });
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

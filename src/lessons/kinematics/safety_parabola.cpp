@@ -10,10 +10,10 @@ void LessonSafetyParabola(LessonFrame& frame) {
   Console& con = frame.console();
 
   ShowExplanationPage(frame, {
-      {3, 8, "高中物理力学微机演示"},
-      {5, 8, "安全抛物线"},
-      {7, 8, "参考数据:发射速度V0=40～50"},
-  });
+                                 {3, 8, "高中物理力学微机演示"},
+                                 {5, 8, "安全抛物线"},
+                                 {7, 8, "参考数据:发射速度V0=40～50"},
+                             });
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

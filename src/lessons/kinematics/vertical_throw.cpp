@@ -18,10 +18,10 @@ void LessonVerticalThrow(LessonFrame& frame) {
   Console& con = frame.console();
 
   ShowExplanationPage(frame, {
-      {3, 8, "高中物理力学微机演示"},
-      {5, 8, "真空上抛运动"},
-      {6, 8, "参考数据:V0=40"},
-  });
+                                 {3, 8, "高中物理力学微机演示"},
+                                 {5, 8, "真空上抛运动"},
+                                 {6, 8, "参考数据:V0=40"},
+                             });
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
@@ -35,9 +35,9 @@ void LessonVerticalThrow(LessonFrame& frame) {
   con.DrawLine(420, 10, 420, 130);
   con.DrawLine(500, 10, 500, 130);
   PrintLines(con, {
-      {1, 51, "Y(向上)"},
-      {1, 61, "Y(向下)"},
-  });
+                      {1, 51, "Y(向上)"},
+                      {1, 61, "Y(向下)"},
+                  });
 
   con.Locate(2, 3);
   con.PrintText("t ");

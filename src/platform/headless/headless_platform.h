@@ -45,9 +45,9 @@ class HeadlessPlatform : public Platform {
   std::int64_t after_ms_;
   SnapshotFn on_snapshot_;
   std::int64_t now_ms_ = 0;
-  std::int64_t ready_ms_ = 0;     // earliest time the next item may be taken
+  std::int64_t ready_ms_ = 0;  // earliest time the next item may be taken
   bool key_unread_ = false;
-  std::int64_t end_ms_ = -1;      // set once the script is used up
+  std::int64_t end_ms_ = -1;  // set once the script is used up
   std::int64_t tones_end_ms_ = 0;
   double tones_end_exact_ms_ = 0;
   std::vector<Tone> tones_;

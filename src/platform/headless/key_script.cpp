@@ -14,11 +14,21 @@ std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>
 const std::map<std::string, std::string, std::less<>>& KeyNames() {
   static const std::map<std::string, std::string, std::less<>> names = [] {
     std::map<std::string, std::string, std::less<>> m{
-        {"Enter", "\r"},          {"Esc", "\x1b"},          {"Bksp", "\b"},
-        {"Tab", "\t"},            {"Up", Extended(72)},     {"Down", Extended(80)},
-        {"Left", Extended(75)},   {"Right", Extended(77)},  {"Home", Extended(71)},
-        {"End", Extended(79)},    {"Ins", Extended(82)},    {"Del", Extended(83)},
-        {"CtrlLeft", Extended(115)}, {"CtrlRight", Extended(116)}, {"CtrlEnd", Extended(117)},
+        {"Enter", "\r"},
+        {"Esc", "\x1b"},
+        {"Bksp", "\b"},
+        {"Tab", "\t"},
+        {"Up", Extended(72)},
+        {"Down", Extended(80)},
+        {"Left", Extended(75)},
+        {"Right", Extended(77)},
+        {"Home", Extended(71)},
+        {"End", Extended(79)},
+        {"Ins", Extended(82)},
+        {"Del", Extended(83)},
+        {"CtrlLeft", Extended(115)},
+        {"CtrlRight", Extended(116)},
+        {"CtrlEnd", Extended(117)},
     };
     for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = Extended(58 + i);
     return m;
@@ -59,7 +69,8 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
       }
       const std::size_t close = script.find('}', i + 1);
       if (close == std::string_view::npos)
-        throw ScriptError("key script: '{' at position " + std::to_string(i + 1) + " is not closed");
+        throw ScriptError("key script: '{' at position " + std::to_string(i + 1) +
+                          " is not closed");
       const std::string_view inner = script.substr(i + 1, close - i - 1);
       i = close;
       const std::size_t space = inner.find(' ');
@@ -69,8 +80,11 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
       if (word == "wait") {
         items.push_back({ScriptItem::Kind::Wait, {}, ParseSeconds(arg, inner), {}});
       } else if (word == "shot" || word == "text") {
-        if (arg.empty()) throw ScriptError("key script: {" + std::string(word) + "} needs a file name");
-        items.push_back({word == "shot" ? ScriptItem::Kind::Shot : ScriptItem::Kind::Text, {}, 0,
+        if (arg.empty())
+          throw ScriptError("key script: {" + std::string(word) + "} needs a file name");
+        items.push_back({word == "shot" ? ScriptItem::Kind::Shot : ScriptItem::Kind::Text,
+                         {},
+                         0,
                          std::string(arg)});
       } else {
         const auto it = KeyNames().find(inner);

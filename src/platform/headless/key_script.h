@@ -12,9 +12,9 @@ namespace qm {
 struct ScriptItem {
   enum class Kind { Key, Wait, Shot, Text };
   Kind kind = Kind::Key;
-  std::string key;      // Key: the key string as PollKey returns it
-  double wait_s = 0;    // Wait
-  std::string file;     // Shot, Text
+  std::string key;    // Key: the key string as PollKey returns it
+  double wait_s = 0;  // Wait
+  std::string file;   // Shot, Text
 };
 
 class ScriptError : public std::runtime_error {
