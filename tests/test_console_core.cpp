@@ -96,6 +96,35 @@ TEST_F(ConsoleTest, ChineseTakesTwoColumnsAndOneGlyph) {
   EXPECT_EQ(con_.Raster(), before);
 }
 
+TEST_F(ConsoleTest, ChineseSplitByTheRowEndStaysOneCharacter) {
+  const std::string text = "x" + std::string(78, ' ') + "按任意键"_gb;
+  // In the middle of the screen, and on the window's bottom row, where the
+  // wrap scrolls the first byte's row up.
+  for (const int row : {5, 10}) {
+    con_.SetMode(2);
+    con_.SetTextWindow(1, 10);
+    con_.Locate(row, 1);
+    con_.PrintText(text);
+    const int first = row == 10 ? 9 : row;
+    const auto lines = con_.TextLines();
+    EXPECT_EQ(lines[first - 1], "x" + std::string(78, ' ') + "按") << row;
+    EXPECT_EQ(lines[first], " 任意键") << row;
+    // The left half of the glyph ends its row, the right half starts the next.
+    Console ref(platform_);
+    ref.SetMode(2);
+    ref.Locate(1, 79);
+    ref.PrintText("按"_gb);
+    int left_same = 0, right_same = 0;
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 8; ++x) {
+        left_same += con_.PixelAt(632 + x, 18 * (first - 1) + y) == ref.PixelAt(624 + x, y);
+        right_same += con_.PixelAt(x, 18 * first + y) == ref.PixelAt(632 + x, y);
+      }
+    EXPECT_EQ(left_same, 144) << row;
+    EXPECT_EQ(right_same, 144) << row;
+  }
+}
+
 TEST_F(ConsoleTest, ScrollMovesWindowRowsAndKeepsBottomBand) {
   con_.SetMode(2);
   con_.DrawLine(0, 185, 639, 185);  // the bottom band

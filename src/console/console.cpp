@@ -184,6 +184,21 @@ void Console::LineEnd() {
   lead_byte_ = -1;
 }
 
+// The line break text makes by itself (a full row, an item that does not
+// fit) keeps a GB2312 first byte waiting for its second: the pair is still
+// one character, drawn in halves across the break.
+void Console::WrapLine() {
+  const int lead = lead_byte_;
+  const bool scrolls = row_ >= win_bottom_;
+  LineEnd();
+  if (lead < 0) return;
+  lead_byte_ = lead;
+  if (scrolls) {
+    --lead_row_;
+    if (lead_row_ < win_top_) lead_row_ = 0;  // scrolled out of the window: not drawn
+  }
+}
+
 void Console::DrawCell(int row, int col, const std::uint8_t* glyph_rows, int glyph_width,
                        int glyph_x_offset) {
   // The cell is cleared to the background, then the glyph's 8 columns that
@@ -207,7 +222,7 @@ void Console::DrawCell(int row, int col, const std::uint8_t* glyph_rows, int gly
 }
 
 void Console::WriteByte(unsigned char b) {
-  if (pending_) LineEnd();
+  if (pending_) WrapLine();
   if (row_ >= 1 && row_ <= kTextRows) shadow_[row_ - 1][col_ - 1] = static_cast<char>(b);
   if (lead_byte_ >= 0 && IsGbByte(b)) {
     const std::uint16_t code = static_cast<std::uint16_t>((lead_byte_ << 8) | b);
@@ -234,11 +249,8 @@ void Console::WriteByte(unsigned char b) {
 void Console::PrintText(std::string_view s, bool line_end) {
   RequireMode();
   const int left = pending_ ? 0 : Columns() - col_ + 1;
-  if (static_cast<int>(std::min<std::size_t>(s.size(), 100000)) > left && (pending_ || col_ != 1)) {
-    const int lead = lead_byte_;
-    LineEnd();
-    (void)lead;
-  }
+  if (static_cast<int>(std::min<std::size_t>(s.size(), 100000)) > left && (pending_ || col_ != 1))
+    WrapLine();
   for (char c : s) WriteByte(static_cast<unsigned char>(c));
   if (line_end) LineEnd();
 }
@@ -246,9 +258,31 @@ void Console::PrintText(std::string_view s, bool line_end) {
 void Console::PrintNumber(float x, bool line_end) { PrintText(FormatNumber(x), line_end); }
 
 std::vector<std::string> Console::TextLines() const {
+  // A character split by a line break is shown whole at the end of the row
+  // that holds its first byte.
+  const std::size_t cols = static_cast<std::size_t>(Columns());
+  std::vector<std::string> rows;
+  for (const auto& row : shadow_) rows.emplace_back(row.data(), cols);
+  auto gb = [](char c) { return IsGbByte(static_cast<unsigned char>(c)); };
+  for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+    std::size_t i = 0;
+    bool lone_lead_at_end = false;
+    while (i < cols) {
+      if (gb(rows[r][i]) && i + 1 < cols && gb(rows[r][i + 1])) {
+        i += 2;
+      } else {
+        lone_lead_at_end = i == cols - 1 && gb(rows[r][i]);
+        ++i;
+      }
+    }
+    if (lone_lead_at_end && gb(rows[r + 1][0])) {
+      rows[r] += rows[r + 1][0];
+      rows[r + 1][0] = ' ';
+    }
+  }
   std::vector<std::string> out;
-  for (const auto& row : shadow_) {
-    std::string_view v(row.data(), row.size());
+  for (const std::string& row : rows) {
+    std::string_view v(row);
     const auto end = v.find_last_not_of(' ');
     v = end == std::string_view::npos ? std::string_view() : v.substr(0, end + 1);
     out.push_back(Gb2312ToUtf8(v));
@@ -582,7 +616,7 @@ std::string Console::EditEntry() {
   std::string buf;
   std::size_t pos = 0;
   bool insert = false;
-  if (pending_) LineEnd();
+  if (pending_) WrapLine();
   int row0 = row_;
   const int col0 = col_;
   auto is_word = [](char ch) {

@@ -119,6 +119,7 @@ class Console {
     changed_ = true;
   }
   void LineEnd();
+  void WrapLine();
   void WriteByte(unsigned char b);
   void DrawCell(int row, int col, const std::uint8_t* glyph_rows, int glyph_width,
                 int glyph_x_offset);
