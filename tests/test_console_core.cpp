@@ -125,6 +125,19 @@ TEST_F(ConsoleTest, ChineseSplitByTheRowEndStaysOneCharacter) {
   }
 }
 
+TEST_F(ConsoleTest, OverwrittenHalfOfAChineseCharacterShowsBlank) {
+  con_.SetMode(2);
+  con_.Locate(1, 1);
+  con_.PrintText("高中物"_gb);
+  con_.Locate(1, 2);
+  con_.PrintText("x");  // over the second half of 高
+  con_.Locate(1, 4);
+  con_.PrintText("理"_gb);  // over the second half of 中 and the first of 物
+  EXPECT_EQ(con_.TextLines()[0], " x 理");
+  // The left half of 高 is still drawn.
+  EXPECT_GT(CountBits(0, 0, 7, 17), 5);
+}
+
 TEST_F(ConsoleTest, ScrollMovesWindowRowsAndKeepsBottomBand) {
   con_.SetMode(2);
   con_.DrawLine(0, 185, 639, 185);  // the bottom band

@@ -38,9 +38,7 @@ int RoundCoord(double v) {
   return static_cast<int>(r);
 }
 
-Console::Console(Platform& platform) : platform_(platform) {
-  for (auto& row : shadow_) row.fill(' ');
-}
+Console::Console(Platform& platform) : platform_(platform) { ClearShadow(); }
 
 void Console::Fail(const char* message) const { throw ConsoleError(message); }
 
@@ -91,7 +89,7 @@ void Console::SetMode(int mode) {
   if (mode != 1 && mode != 2) Fail(kIllegal);
   mode_ = mode;
   plane_.fill(0);
-  for (auto& row : shadow_) row.fill(' ');
+  ClearShadow();
   win_top_ = 1;
   win_bottom_ = kTextRows;
   row_ = 1;
@@ -113,14 +111,17 @@ void Console::ClearRows(int top_row, int bottom_row) {
 }
 
 void Console::ClearShadowRows(int top_row, int bottom_row) {
-  for (int r = top_row; r <= bottom_row && r <= kTextRows; ++r) shadow_[r - 1].fill(' ');
+  for (int r = top_row; r <= bottom_row && r <= kTextRows; ++r) {
+    shadow_[r - 1].fill(' ');
+    kinds_[r - 1].fill(kSingle);
+  }
 }
 
 void Console::ClearScreen(ClearKind kind) {
   RequireMode();
   if (kind == ClearKind::WholeScreen) {
     plane_.fill(0);
-    for (auto& row : shadow_) row.fill(' ');
+    ClearShadow();
     last_point_ = {Width() / 2, 100};
     Touch();
   } else if (kind == ClearKind::TextWindow) {
@@ -168,7 +169,10 @@ void Console::ScrollWindow() {
               plane_.begin() + y_end * kPlaneBytesPerLine,
               plane_.begin() + y_top * kPlaneBytesPerLine);
   }
-  for (int r = win_top_; r < win_bottom_; ++r) shadow_[r - 1] = shadow_[r];
+  for (int r = win_top_; r < win_bottom_; ++r) {
+    shadow_[r - 1] = shadow_[r];
+    kinds_[r - 1] = kinds_[r];
+  }
   ClearRows(win_bottom_, win_bottom_);
 }
 
@@ -221,23 +225,51 @@ void Console::DrawCell(int row, int col, const std::uint8_t* glyph_rows, int gly
   Touch();
 }
 
+void Console::ClearShadow() {
+  for (auto& row : shadow_) row.fill(' ');
+  for (auto& row : kinds_) row.fill(kSingle);
+}
+
+// Records what was printed in a cell. Overwriting one half of a Chinese
+// character leaves its other half standing alone on the screen.
+void Console::SetCell(int row, int col, unsigned char b, std::uint8_t kind) {
+  if (row < 1 || row > kTextRows || col < 1 || col > Columns()) return;
+  const int cols = Columns();
+  std::uint8_t& old = kinds_[row - 1][col - 1];
+  if (old == kLead || old == kTrail) {
+    int pr = row, pc = col + (old == kLead ? 1 : -1);
+    if (pc > cols) pr = row + 1, pc = 1;
+    if (pc < 1) pr = row - 1, pc = cols;
+    if (pr >= 1 && pr <= kTextRows) {
+      std::uint8_t& partner = kinds_[pr - 1][pc - 1];
+      if (partner == (old == kLead ? kTrail : kLead)) partner = kHalf;
+    }
+  }
+  shadow_[row - 1][col - 1] = static_cast<char>(b);
+  old = kind;
+}
+
 void Console::WriteByte(unsigned char b) {
   if (pending_) WrapLine();
-  if (row_ >= 1 && row_ <= kTextRows) shadow_[row_ - 1][col_ - 1] = static_cast<char>(b);
   if (lead_byte_ >= 0 && IsGbByte(b)) {
     const std::uint16_t code = static_cast<std::uint16_t>((lead_byte_ << 8) | b);
     const std::uint8_t* glyph = Gb2312Glyph(code);
     DrawCell(lead_row_, lead_col_, glyph, 16, 0);
     DrawCell(row_, col_, glyph, 16, 8);
+    const bool lead_shown = lead_row_ >= 1;
+    SetCell(row_, col_, b, lead_shown ? kTrail : kHalf);
+    if (lead_shown) kinds_[lead_row_ - 1][lead_col_ - 1] = kLead;
     lead_byte_ = -1;
   } else if (IsGbByte(b)) {
     DrawCell(row_, col_, nullptr, 8, 0);
+    SetCell(row_, col_, b, kHalf);
     lead_byte_ = b;
     lead_row_ = row_;
     lead_col_ = col_;
   } else {
     lead_byte_ = -1;
     DrawCell(row_, col_, AsciiGlyph(b), 8, 0);
+    SetCell(row_, col_, b, kSingle);
   }
   if (col_ >= Columns()) {
     pending_ = true;
@@ -258,34 +290,44 @@ void Console::PrintText(std::string_view s, bool line_end) {
 void Console::PrintNumber(float x, bool line_end) { PrintText(FormatNumber(x), line_end); }
 
 std::vector<std::string> Console::TextLines() const {
-  // A character split by a line break is shown whole at the end of the row
-  // that holds its first byte.
-  const std::size_t cols = static_cast<std::size_t>(Columns());
-  std::vector<std::string> rows;
-  for (const auto& row : shadow_) rows.emplace_back(row.data(), cols);
-  auto gb = [](char c) { return IsGbByte(static_cast<unsigned char>(c)); };
-  for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-    std::size_t i = 0;
-    bool lone_lead_at_end = false;
-    while (i < cols) {
-      if (gb(rows[r][i]) && i + 1 < cols && gb(rows[r][i + 1])) {
-        i += 2;
+  // Each cell shows what was last printed there; a Chinese character shows
+  // at its first half (also when a line break split it), and a half whose
+  // partner was overwritten shows as a blank, as its lone half glyph does.
+  const int cols = Columns();
+  std::vector<std::string> out;
+  bool skip_first = false;
+  for (int r = 0; r < kTextRows; ++r) {
+    std::string row;
+    for (int c = 0; c < cols; ++c) {
+      const std::uint8_t kind = kinds_[r][c];
+      const unsigned char b = static_cast<unsigned char>(shadow_[r][c]);
+      if (c == 0 && skip_first) {
+        skip_first = false;
+        if (kind == kTrail) {
+          row += ' ';
+          continue;
+        }
+      }
+      if (kind == kLead) {
+        const bool split = c + 1 == cols;
+        if (split && r + 1 < kTextRows && kinds_[r + 1][0] == kTrail) {
+          row += std::string{shadow_[r][c], shadow_[r + 1][0]};
+          skip_first = true;
+        } else if (!split && kinds_[r][c + 1] == kTrail) {
+          row += std::string{shadow_[r][c], shadow_[r][c + 1]};
+          ++c;
+        } else {
+          row += ' ';
+        }
+      } else if (kind == kSingle && b >= 0x20 && b <= 0x7E) {
+        row += static_cast<char>(b);
       } else {
-        lone_lead_at_end = i == cols - 1 && gb(rows[r][i]);
-        ++i;
+        row += ' ';
       }
     }
-    if (lone_lead_at_end && gb(rows[r + 1][0])) {
-      rows[r] += rows[r + 1][0];
-      rows[r + 1][0] = ' ';
-    }
-  }
-  std::vector<std::string> out;
-  for (const std::string& row : rows) {
-    std::string_view v(row);
-    const auto end = v.find_last_not_of(' ');
-    v = end == std::string_view::npos ? std::string_view() : v.substr(0, end + 1);
-    out.push_back(Gb2312ToUtf8(v));
+    const auto end = row.find_last_not_of(' ');
+    row.resize(end == std::string::npos ? 0 : end + 1);
+    out.push_back(Gb2312ToUtf8(row));
   }
   return out;
 }
@@ -606,7 +648,7 @@ void Console::DrawEntry(int row0, int col0, const std::string& text, std::size_t
     const int c = static_cast<int>(lin % cols) + 1;
     if (r > win_bottom_) break;
     const unsigned char b = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
-    shadow_[r - 1][c - 1] = static_cast<char>(b);
+    SetCell(r, c, b, kSingle);
     DrawCell(r, c, AsciiGlyph(b), 8, 0);
   }
 }

@@ -100,11 +100,6 @@ class Console {
 
   // --- inspection (tests, the headless driver) ---------------------------
   const Plane& Raster() const { return plane_; }
-  // The text shadow: one row of GB2312 bytes per text row, blank-padded to
-  // 80 cells. It records what was printed, never drawn.
-  const std::array<std::array<char, kMaxTextColumns>, kTextRows>& TextShadow() const {
-    return shadow_;
-  }
   // The text shadow as UTF-8 lines, trailing blanks removed.
   std::vector<std::string> TextLines() const;
 
@@ -120,6 +115,8 @@ class Console {
   }
   void LineEnd();
   void WrapLine();
+  void ClearShadow();
+  void SetCell(int row, int col, unsigned char b, std::uint8_t kind);
   void WriteByte(unsigned char b);
   void DrawCell(int row, int col, const std::uint8_t* glyph_rows, int glyph_width,
                 int glyph_x_offset);
@@ -147,7 +144,12 @@ class Console {
   int lead_row_ = 0;
   int lead_col_ = 0;
   Point last_point_{};
+  // The text shadow: the byte last printed in each cell and what it is
+  // (a single-byte character, the first or second half of a Chinese one, or
+  // a half standing alone). It records what was printed, never drawn.
+  enum : std::uint8_t { kSingle, kLead, kTrail, kHalf };
   std::array<std::array<char, kMaxTextColumns>, kTextRows> shadow_{};
+  std::array<std::array<std::uint8_t, kMaxTextColumns>, kTextRows> kinds_{};
   std::deque<std::string> keys_;
   bool dirty_ = true;    // plane changed since the backend last saw it
   bool changed_ = true;  // anything happened since the last poll
