@@ -152,8 +152,8 @@ TEST(Beats, SumOfDefaultsShowsBeats) {
   }
 }
 
-// A key during any of the three curves ends the lesson at once: the menu gets
-// the next key, Esc, and the program ends.
+// A key during any of the three curves ends the lesson at once and is used
+// up: the menu gets the next key, Esc, and the program ends.
 struct KeyCase {
   const char* name;
   const char* keys;
@@ -169,13 +169,15 @@ TEST_P(BeatsKey, KeyDuringCurveEndsLessonWithoutPrompt) {
   EXPECT_LT(r.virtual_s, 31 + GetParam().key_at_s + 5);
   // The menu is back: its last row holds lesson V alone.
   EXPECT_NE(test::Row(r, 9).find("驻波"), std::string::npos) << test::Row(r, 9);
+  // The key was used up by the lesson: "a" did not select lesson A.
+  EXPECT_NE(test::Row(r, 10).find("了解谐振和拍的意义"), std::string::npos) << test::Row(r, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, BeatsKey,
-    ::testing::Values(KeyCase{"first", "T{Enter} {Enter}{Enter}{wait 10}x{Esc}", 11},
-                      KeyCase{"second", "T{Enter} {Enter}{Enter}{wait 40}x{Esc}", 41},
-                      KeyCase{"sum", "T{Enter} {Enter}{Enter}{wait 64} {wait 10}x{Esc}", 76}),
+    ::testing::Values(KeyCase{"first", "T{Enter} {Enter}{Enter}{wait 10}a{Esc}", 11},
+                      KeyCase{"second", "T{Enter} {Enter}{Enter}{wait 40}a{Esc}", 41},
+                      KeyCase{"sum", "T{Enter} {Enter}{Enter}{wait 64} {wait 10}a{Esc}", 76}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // N1 = -1 or N2 = -1 brings the input error; the prompt is asked again.

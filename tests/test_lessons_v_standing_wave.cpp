@@ -142,16 +142,18 @@ TEST(StandingWavePage, Explanation) {
   EXPECT_EQ(test::Row(r, 10), "按任意键继续.");
 }
 
-// A key during a curve ends the lesson at once, without the exit prompt: the
-// menu takes the Esc that follows and the program ends.
+// A key during a curve ends the lesson at once, without the exit prompt, and
+// is used up: the menu takes the Esc that follows and the program ends.
 TEST(StandingWaveKey, KeyDuringCurveEndsLesson) {
   // During the incident, the reflected and the summed curve of the first frame.
   for (double key_at_s : {5.0, 22.0, 38.0}) {
-    const RunResult r = RunFromMenu("V{Enter} {wait " + std::to_string(key_at_s) + "}x{Esc}", 30);
+    const RunResult r = RunFromMenu("V{Enter} {wait " + std::to_string(key_at_s) + "}a{Esc}", 30);
     ASSERT_EQ(r.exit_code, 0) << r.fatal_message;
     // Ended by the menu's Esc, not 30 s after the script.
     EXPECT_LT(r.virtual_s, 31 + key_at_s + 5) << key_at_s;
     EXPECT_NE(test::Row(r, 9).find("驻波"), std::string::npos) << test::Row(r, 9);
+    // The key was used up by the lesson: "a" did not select lesson A.
+    EXPECT_NE(test::Row(r, 10).find("观察驻波波形"), std::string::npos) << test::Row(r, 10);
   }
 }
 
