@@ -438,28 +438,21 @@ void Console::DrawCircle(double xd, double yd, double rd, int colour,
     Plot(static_cast<int>(px), static_cast<int>(py), c);
   };
 
+  auto put4 = [&](std::int64_t dx, std::int64_t dy) {
+    put(cx + dx, cy + dy);
+    put(cx - dx, cy + dy);
+    put(cx + dx, cy - dy);
+    put(cx - dx, cy - dy);
+  };
   std::int64_t p = 0, q = r, d = 1 - r;
   for (;;) {
+    // The eight symmetric points of the octant point (p, q).
     if (scale_vertical) {
-      const std::int64_t sp = s(p), sq = s(q);
-      put(cx + q, cy + sp);
-      put(cx - q, cy + sp);
-      put(cx + q, cy - sp);
-      put(cx - q, cy - sp);
-      put(cx + p, cy + sq);
-      put(cx - p, cy + sq);
-      put(cx + p, cy - sq);
-      put(cx - p, cy - sq);
+      put4(q, s(p));
+      put4(p, s(q));
     } else {
-      const std::int64_t sp = s(p), sq = s(q);
-      put(cx + sq, cy + p);
-      put(cx - sq, cy + p);
-      put(cx + sq, cy - p);
-      put(cx - sq, cy - p);
-      put(cx + sp, cy + q);
-      put(cx - sp, cy + q);
-      put(cx + sp, cy - q);
-      put(cx - sp, cy - q);
+      put4(s(q), p);
+      put4(s(p), q);
     }
     if (p >= q) break;
     if (d >= 0) {
