@@ -30,39 +30,30 @@ void DrawRoadAndCar(Console& con) {
 void LessonBankedCurve(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "汽车转弯处路面的倾角"},
-                                 {6, 8, "参考数据:汽车速度V=5;转弯半径R=20"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "汽车转弯处路面的倾角"},
+                              {6, 8, "参考数据:汽车速度V=5;转弯半径R=20"}});
 
   // The question.
   int stage = 2;
   SetupLessonScreen(frame, stage);
-  PrintLines(con, {
-                      {2, 2, "如右图,当汽车以速率V沿"},
-                      {3, 2, "半径为R的圆周转弯时,若"},
-                      {4, 2, "欲其与路面间不存在摩擦力,"},
-                      {5, 2, "路面的倾角A应等于多大?"},
-                  });
+  PrintLines(con, {{2, 2, "如右图,当汽车以速率V沿"},
+                   {3, 2, "半径为R的圆周转弯时,若"},
+                   {4, 2, "欲其与路面间不存在摩擦力,"},
+                   {5, 2, "路面的倾角A应等于多大?"}});
   DrawRoadAndCar(con);
   KeyPrompt(frame, kPromptContinue);
 
   // The forces on the car and the equations.
   stage = 2;
   SetupLessonScreen(frame, stage);
-  PrintLines(con, {
-                      {2, 2, "如右图,作用在汽车上的力"},
-                      {3, 2, "有:重力W,法向反作用力N。"},
-                  });
+  PrintLines(con, {{2, 2, "如右图,作用在汽车上的力"}, {3, 2, "有:重力W,法向反作用力N。"}});
   DrawRoadAndCar(con);
   FigureLine(con, 375, 93, 375, 125);  // the weight W
   FigureLine(con, 375, 93, 386, 63);   // the normal force N
-  PrintLines(con, {
-                      {4, 2, "则有   F=NSINA         (1)"},
-                      {5, 2, "       W=NCOSA         (2)"},
-                      {6, 2, "所以 A=arg Tg(V^2/(Rg))    (3)"},
-                  });
+  PrintLines(con, {{4, 2, "则有   F=NSINA         (1)"},
+                   {5, 2, "       W=NCOSA         (2)"},
+                   {6, 2, "所以 A=arg Tg(V^2/(Rg))    (3)"}});
   KeyPrompt(frame, kPromptContinue);
 
   // The calculation.

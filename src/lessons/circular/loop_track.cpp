@@ -20,17 +20,12 @@ void DrawBall(Console& con, double x, double y) {
 void LessonLoopTrack(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "小球沿竖立圆环的滚动"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "小球沿竖立圆环的滚动"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
-  PrintLines(con, {
-                      {2, 2, "如下图,一小球自斜面顶部高H的地方自静止滚下并滚入"},
-                      {3, 2, "一半径为R=100竖立圆环中,设H=2.5R,观察小球的运动。"},
-                  });
+  PrintLines(con, {{2, 2, "如下图,一小球自斜面顶部高H的地方自静止滚下并滚入"},
+                   {3, 2, "一半径为R=100竖立圆环中,设H=2.5R,观察小球的运动。"}});
   con.DrawLine(100, 150, 306, 150);  // ground
   con.DrawLine(300, 150, 100, 70);   // ramp surface
   con.DrawLine(100, 70, 100, 150);   // ramp's vertical side
@@ -79,12 +74,10 @@ void LessonLoopTrack(LessonFrame& frame) {
   // The proof.
   stage = 2;
   SetupLessonScreen(frame, stage);
-  PrintLines(con, {
-                      {2, 2, "试证:只有当H=2.5R时,小球才能沿圆环滚动而不掉落。"},
-                      {3, 2, "根据机械能守恒,    mv^2/2=mg(H-2R);      (1)"},
-                      {4, 2, "又对环内最高点,    mv^2/R=mg+N ;N=0      (2)"},
-                      {5, 2, "由(1)、(2)两式,解得:   H=5R/2            (3)"},
-                  });
+  PrintLines(con, {{2, 2, "试证:只有当H=2.5R时,小球才能沿圆环滚动而不掉落。"},
+                   {3, 2, "根据机械能守恒,    mv^2/2=mg(H-2R);      (1)"},
+                   {4, 2, "又对环内最高点,    mv^2/R=mg+N ;N=0      (2)"},
+                   {5, 2, "由(1)、(2)两式,解得:   H=5R/2            (3)"}});
   KeyPrompt(frame, kPromptExit);
 }
 

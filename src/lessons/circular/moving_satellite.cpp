@@ -9,10 +9,7 @@ namespace qm {
 void LessonMovingSatellite(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "运动的卫星"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "运动的卫星"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -9,11 +9,8 @@ namespace qm {
 void LessonPendulum(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "单摆的运动"},
-                                 {7, 8, "参考数据:摆长 L=300"},
-                             });
+  ShowExplanationPage(
+      frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "单摆的运动"}, {7, 8, "参考数据:摆长 L=300"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

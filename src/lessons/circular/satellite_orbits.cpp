@@ -24,11 +24,9 @@ void DrawAxes(Console& con) {
 void LessonSatelliteOrbits(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "卫星的轨道"},
-                                 {7, 2, "参考数据:V0=5;7.9;9;10;11"},
-                             });
+  ShowExplanationPage(
+      frame,
+      {{3, 8, "高中物理力学微机演示"}, {5, 8, "卫星的轨道"}, {7, 2, "参考数据:V0=5;7.9;9;10;11"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

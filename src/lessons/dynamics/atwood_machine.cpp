@@ -11,11 +11,8 @@ namespace qm {
 void LessonAtwoodMachine(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "阿特武德机"},
-                                 {7, 8, "参考数据:M1=2;M2=1"},
-                             });
+  ShowExplanationPage(
+      frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "阿特武德机"}, {7, 8, "参考数据:M1=2;M2=1"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -11,11 +11,9 @@ namespace qm {
 void LessonBouncingBall(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "小球的弹跳碰撞"},
-                                 {7, 8, "参考数据:初速V0=40;恢复系数e=0.8-1"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "小球的弹跳碰撞"},
+                              {7, 8, "参考数据:初速V0=40;恢复系数e=0.8-1"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -7,10 +7,7 @@ namespace qm {
 void LessonBoxCollisions(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "小球与方框的连续斜碰"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "小球与方框的连续斜碰"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

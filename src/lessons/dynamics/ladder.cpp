@@ -45,12 +45,10 @@ void LessonLadder(LessonFrame& frame) {
   Console& con = frame.console();
   const ImageArray ClimberImage = BuildClimberImage();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "人爬梯子的平衡问题"},
-                                 {6, 8, "参考数据:梯长L=4;梯重W1=30;人重W2=70"},
-                                 {7, 8, "梯与墙、地摩擦系数uA=.1;uB=.2;梯子倾角B=70"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "人爬梯子的平衡问题"},
+                              {6, 8, "参考数据:梯长L=4;梯重W1=30;人重W2=70"},
+                              {7, 8, "梯与墙、地摩擦系数uA=.1;uB=.2;梯子倾角B=70"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

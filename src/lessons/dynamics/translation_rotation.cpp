@@ -30,10 +30,7 @@ void DrawBall(Console& con, float x, float y, int colour) {
 void LessonTranslationRotation(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "平动和转动"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "平动和转动"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -9,18 +9,13 @@ namespace qm {
 void LessonFreeFall(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "在真空和介质中的自由落体"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "在真空和介质中的自由落体"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
-  PrintLines(con, {
-                      {3, 2, "由下图可以清楚地看出:由于空气阻力,介质中的落体"},
-                      {5, 2, "比真空中要慢很多。"},
-                      {7, 2, "请输入参考数据:阻尼系数K=0.1～0.2;考察时间t=4～6"},
-                  });
+  PrintLines(con, {{3, 2, "由下图可以清楚地看出:由于空气阻力,介质中的落体"},
+                   {5, 2, "比真空中要慢很多。"},
+                   {7, 2, "请输入参考数据:阻尼系数K=0.1～0.2;考察时间t=4～6"}});
   KeyPrompt(frame, kPromptContinue);
 
   SetupLessonScreen(frame, stage);

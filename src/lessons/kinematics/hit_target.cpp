@@ -9,11 +9,9 @@ namespace qm {
 void LessonHitTarget(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "百发百中实验"},
-                                 {7, 8, "参考数据:子弹速度V0=80;发射角c=45;目标距离X0=500"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "百发百中实验"},
+                              {7, 8, "参考数据:子弹速度V0=80;发射角c=45;目标距离X0=500"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

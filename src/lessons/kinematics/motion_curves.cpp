@@ -35,10 +35,7 @@ void DrawStageMarkers(LessonFrame& frame, double top_y, bool pause) {
 void LessonMotionCurves(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学演示实验"},
-                                 {5, 8, "V-t曲线和S-t曲线"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学演示实验"}, {5, 8, "V-t曲线和S-t曲线"}});
 
   // The velocity graph: V = 1 is drawn 50 pixels above the time axis.
   int stage = 2;
@@ -65,13 +62,11 @@ void LessonMotionCurves(LessonFrame& frame) {
   KeyPrompt(frame, kPromptContinue);
 
   SetupLessonScreen(frame, stage);
-  PrintLines(con, {
-                      {2, 5, "如上图,运动分三个阶段:"},
-                      {3, 5, "(a)0～50秒为匀加速运动;V0=0,V100=1,a=0.01,S1=50."},
-                      {4, 5, "(b)50～150秒为匀速运动;V100=1,V300=1,a=0,S2=200."},
-                      {5, 5, "(c)150～200秒为匀减速运动;V300=1,V400=0,a=-0.01,S3=50."},
-                      {6, 5, "根据以上数据,可绘制相应的S-t曲线。"},
-                  });
+  PrintLines(con, {{2, 5, "如上图,运动分三个阶段:"},
+                   {3, 5, "(a)0～50秒为匀加速运动;V0=0,V100=1,a=0.01,S1=50."},
+                   {4, 5, "(b)50～150秒为匀速运动;V100=1,V300=1,a=0,S2=200."},
+                   {5, 5, "(c)150～200秒为匀减速运动;V300=1,V400=0,a=-0.01,S3=50."},
+                   {6, 5, "根据以上数据,可绘制相应的S-t曲线。"}});
   KeyPrompt(frame, kPromptContinue);
 
   // The displacement graph, drawn as one chain of short lines.
@@ -110,11 +105,9 @@ void LessonMotionCurves(LessonFrame& frame) {
   KeyPrompt(frame, kPromptContinue);
 
   con.ClearScreen(ClearKind::TextWindow);
-  PrintLines(con, {
-                      {2, 3, "S-t曲线第一阶段为抛物线;"},
-                      {4, 3, "第二阶段为直线;"},
-                      {6, 3, "第三阶段为倒抛物线。"},
-                  });
+  PrintLines(con, {{2, 3, "S-t曲线第一阶段为抛物线;"},
+                   {4, 3, "第二阶段为直线;"},
+                   {6, 3, "第三阶段为倒抛物线。"}});
   KeyPrompt(frame, kPromptExit);
 }
 

@@ -21,11 +21,9 @@ double PixelY(float y_m) { return 130.0 - y_m / 2.0; }
 void LessonObliqueThrow(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "真空及介质中的斜抛运动"},
-                                 {6, 8, "参考数据:初速V0=70;抛射角C=45;质量M=1;阻力系数K=0.2"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "真空及介质中的斜抛运动"},
+                              {6, 8, "参考数据:初速V0=70;抛射角C=45;质量M=1;阻力系数K=0.2"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -10,10 +10,7 @@ namespace qm {
 void LessonOutflow(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "小孔出流"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "小孔出流"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -9,11 +9,9 @@ namespace qm {
 void LessonSafetyParabola(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "安全抛物线"},
-                                 {7, 8, "参考数据:发射速度V0=40～50"},
-                             });
+  ShowExplanationPage(
+      frame,
+      {{3, 8, "高中物理力学微机演示"}, {5, 8, "安全抛物线"}, {7, 8, "参考数据:发射速度V0=40～50"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

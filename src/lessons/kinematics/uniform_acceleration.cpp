@@ -10,13 +10,11 @@ namespace qm {
 void LessonUniformAcceleration(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "匀加速直线运动 "},
-                                 {6, 2, "请按照以下提示,键入相应的初始条件"},
-                                 {7, 2, "(1)匀速运动:V0=40(m/S);"},
-                                 {8, 2, "(2)匀加速运动:V0=12(m/S),a=4(m/S^2)"},
-                             });
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "匀加速直线运动 "},
+                              {6, 2, "请按照以下提示,键入相应的初始条件"},
+                              {7, 2, "(1)匀速运动:V0=40(m/S);"},
+                              {8, 2, "(2)匀加速运动:V0=12(m/S),a=4(m/S^2)"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

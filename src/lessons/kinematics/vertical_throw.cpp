@@ -17,11 +17,8 @@ float RoundTenth(float x) { return static_cast<float>(std::floor(10.0 * x + 0.5)
 void LessonVerticalThrow(LessonFrame& frame) {
   Console& con = frame.console();
 
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "真空上抛运动"},
-                                 {6, 8, "参考数据:V0=40"},
-                             });
+  ShowExplanationPage(
+      frame, {{3, 8, "高中物理力学微机演示"}, {5, 8, "真空上抛运动"}, {6, 8, "参考数据:V0=40"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
@@ -34,10 +31,7 @@ void LessonVerticalThrow(LessonFrame& frame) {
   con.DrawLine(360, 130, 580, 130);
   con.DrawLine(420, 10, 420, 130);
   con.DrawLine(500, 10, 500, 130);
-  PrintLines(con, {
-                      {1, 51, "Y(向上)"},
-                      {1, 61, "Y(向下)"},
-                  });
+  PrintLines(con, {{1, 51, "Y(向上)"}, {1, 61, "Y(向下)"}});
 
   con.Locate(2, 3);
   con.PrintText("t ");

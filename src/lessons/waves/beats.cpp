@@ -46,13 +46,10 @@ bool DrawCurve(LessonFrame& frame, const std::vector<float>& X, const std::vecto
 
 void LessonBeats(LessonFrame& frame) {
   Console& con = frame.console();
-  ShowExplanationPage(
-      frame, {
-                 {3, 8, "高中物理力学微机演示"},
-                 {5, 8, "谐振和拍"},
-                 // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
-                 {6, 8, "参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"},
-             });
+  // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "谐振和拍"},
+                              {6, 8, "参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -33,12 +33,10 @@ void DrawFrame(Console& con) {
 
 void LessonStandingWave(LessonFrame& frame) {
   Console& con = frame.console();
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "驻波"},
-                                 // Too long for the rest of row 6: it starts on row 7.
-                                 {6, 8, "参考数据:振幅A=30;频率N=200;周期P=0.1"},
-                             });
+  // Too long for the rest of row 6: it starts on row 7.
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "驻波"},
+                              {6, 8, "参考数据:振幅A=30;频率N=200;周期P=0.1"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

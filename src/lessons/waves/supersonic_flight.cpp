@@ -14,11 +14,9 @@ double AircraftX(int i, float M) { return 200 + i * static_cast<double>(M) * 331
 
 void LessonSupersonicFlight(LessonFrame& frame) {
   Console& con = frame.console();
-  ShowExplanationPage(frame, {
-                                 {3, 8, "高中物理力学微机演示"},
-                                 {5, 8, "超音速飞行"},
-                                 {7, 8, "参考数据:马赫数M=0;0.5;1;2"},
-                             });
+  ShowExplanationPage(
+      frame,
+      {{3, 8, "高中物理力学微机演示"}, {5, 8, "超音速飞行"}, {7, 8, "参考数据:马赫数M=0;0.5;1;2"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);

@@ -7,13 +7,10 @@ namespace qm {
 
 void LessonTravellingWave(LessonFrame& frame) {
   Console& con = frame.console();
-  ShowExplanationPage(
-      frame, {
-                 {3, 8, "高中物理力学微机演示"},
-                 {5, 8, "简谐波的波形"},
-                 // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
-                 {6, 8, "参考数据:振幅A=30;频率N=200;周期P=0.1;位相角B=0,90,180"},
-             });
+  // Too long for the rest of row 6: it starts on row 7 and wraps onto row 8.
+  ShowExplanationPage(frame, {{3, 8, "高中物理力学微机演示"},
+                              {5, 8, "简谐波的波形"},
+                              {6, 8, "参考数据:振幅A=30;频率N=200;周期P=0.1;位相角B=0,90,180"}});
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
