@@ -76,6 +76,42 @@ TEST(NumberEntry, EntryStopsAt255Characters) {
   EXPECT_EQ(e.row, 7);
 }
 
+TEST(NumberEntry, PromptThatFillsTheRowBreaksTheLineOnce) {
+  // "? " in the last two columns leaves the cursor pending: the entry's
+  // first character, or Enter, moves to the next row once, never twice.
+  struct Case {
+    int row;
+    const char* keys;
+    int end_row;
+    int prompt_row;  // where "?" is left
+    int entry_row;   // where the echo is left (0: nothing typed)
+  };
+  // On the window's bottom row Enter alone scrolls once, not twice.
+  const Case cases[] = {
+      {3, "{Enter}", 4, 3, 0},   {3, "{Left}{Home}{Enter}", 4, 3, 0}, {3, "5{Enter}", 5, 3, 4},
+      {10, "{Enter}", 10, 9, 0}, {10, "5{Enter}", 10, 8, 9},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform platform(ParseKeyScript(c.keys), 0, 30);
+    Console con(platform);
+    con.SetMode(2);
+    con.SetTextWindow(1, 10);
+    con.Locate(6, 1);
+    con.PrintText("mark");
+    con.Locate(c.row, 79);
+    EXPECT_EQ(con.InputNumber(), c.entry_row ? 5 : 0) << c.row << c.keys;
+    EXPECT_EQ(con.CursorRow(), c.end_row) << c.row << c.keys;
+    EXPECT_EQ(con.CursorColumn(), 1) << c.row << c.keys;
+    const auto lines = con.TextLines();
+    EXPECT_EQ(lines[c.prompt_row - 1], std::string(78, ' ') + "?") << c.row << c.keys;
+    if (c.entry_row) {
+      EXPECT_EQ(lines[c.entry_row - 1], "5") << c.row << c.keys;
+    }
+    const int scrolls = c.row == 10 ? 10 - c.prompt_row : 0;
+    EXPECT_EQ(lines[5 - scrolls], "mark") << c.row << c.keys;
+  }
+}
+
 TEST(NumberEntry, NotANumberIsAskedAgainBelow) {
   const Entry e = Enter("abc{Enter}5{Enter}");
   EXPECT_EQ(e.value, 5);

@@ -651,9 +651,11 @@ std::string Console::EditEntry() {
   std::string buf;
   std::size_t pos = 0;
   bool insert = false;
-  if (pending_) WrapLine();
+  // When "? " filled the row the cursor is pending: the entry moves to the
+  // next row with its first character, and Enter alone breaks the line once.
+  bool wrap_first = pending_;
   int row0 = row_;
-  const int col0 = col_;
+  int col0 = col_;
   auto is_word = [](char ch) {
     return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
   };
@@ -744,8 +746,19 @@ std::string Console::EditEntry() {
       }
     }
     if (!ok) Beep();
+    if (wrap_first) {
+      if (buf.empty()) continue;
+      WrapLine();
+      row0 = row_;
+      col0 = col_;
+      wrap_first = false;
+    }
     PlaceEntry(row0, col0, std::max(buf.size(), old_len));
     DrawEntry(row0, col0, buf, old_len);
+  }
+  if (wrap_first) {
+    LineEnd();
+    return buf;
   }
   // The cursor goes behind the entry, then the line end.
   const int cols = Columns();
