@@ -27,14 +27,16 @@ constexpr const char* kUsage =
     "usage: quillmere [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
     "                 [--text OUT.txt] [--after SECONDS] [--clock HH:MM:SS]]\n";
 
+// Exactly HH:MM:SS, two digits each: no signs, blanks or short fields.
 bool ParseClock(const std::string& s, std::uint32_t& ms) {
-  int h, m, sec;
-  char c1, c2;
-  std::istringstream in(s);
-  if (!(in >> h >> c1 >> m >> c2 >> sec) || c1 != ':' || c2 != ':') return false;
-  std::string rest;
-  if (in >> rest) return false;
-  if (s.size() != 8 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+  if (s.size() != 8 || s[2] != ':' || s[5] != ':') return false;
+  auto field = [&](std::size_t at) {
+    const char a = s[at], b = s[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+    return (a - '0') * 10 + (b - '0');
+  };
+  const int h = field(0), m = field(3), sec = field(6);
+  if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
   ms = static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000);
   return true;
 }

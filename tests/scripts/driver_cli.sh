@@ -20,6 +20,8 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
             "--headless --keys-file $dir/missing --screenshot $dir/x.png" \
             "--headless --after soon --screenshot $dir/x.png" \
             "--headless --clock 25:00:00 --screenshot $dir/x.png" \
+            "--headless --clock +9:00:00 --screenshot $dir/x.png" \
+            "--headless --clock 9:00:00 --screenshot $dir/x.png" \
             "--headless --bogus --screenshot $dir/x.png" \
             "--screenshot $dir/x.png"; do
   # shellcheck disable=SC2086
