@@ -201,7 +201,12 @@ int RunMain(int argc, char** argv) {
       MainProgram(con);
     } catch (const ConsoleError& e) {
       std::cerr << e.what() << "\nin " << con.FaultMark() << "\n";
-      con.ShowFatalReport(e.what());
+      // Closing the window instead of pressing the key still ends with the
+      // fault's status.
+      try {
+        con.ShowFatalReport(e.what());
+      } catch (const QuitRequested&) {
+      }
       return 3;
     }
   } catch (const QuitRequested&) {
