@@ -27,6 +27,15 @@ inline int PlaneBit(const Plane& p, int x, int y) {
   return (p[static_cast<std::size_t>(y) * 80 + x / 8] >> (7 - x % 8)) & 1;
 }
 
+// Pixels that differ between two planes inside a rectangle (mode-2
+// coordinates, corners included).
+inline int Differences(const Plane& a, const Plane& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += PlaneBit(a, x, y) != PlaneBit(b, x, y);
+  return n;
+}
+
 // Pixel of the final screen in mode-2 coordinates (0 or 1).
 inline int Bit(const RunResult& r, int x, int y) { return PlaneBit(r.plane, x, y); }
 

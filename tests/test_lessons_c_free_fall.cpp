@@ -34,15 +34,7 @@ Plane ColumnsPicture(const std::vector<double>& vacuum_y, const std::vector<doub
   return con.Raster();
 }
 
-int Differences(const Plane& a, const Plane& b, int x0, int x1) {
-  int n = 0;
-  for (int y = 0; y < 180; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      const int i = y * 80 + x / 8;
-      n += ((a[i] ^ b[i]) >> (7 - x % 8)) & 1;
-    }
-  return n;
-}
+using test::Differences;
 
 struct FallCase {
   const char* k;
@@ -73,9 +65,9 @@ TEST_P(FreeFallCases, ColumnsOfCirclesAndResults) {
   EXPECT_EQ(Row(r, 6), c.medium_row);
   EXPECT_EQ(Row(r, 10), "按任意键退出.");
   const Plane expected = ColumnsPicture(c.vacuum_y, c.medium_y);
-  EXPECT_EQ(Differences(r.plane, expected, 255, 345), 0) << "vacuum column";
+  EXPECT_EQ(Differences(r.plane, expected, 255, 0, 345, 179), 0) << "vacuum column";
   if (!c.medium_y.empty()) {
-    EXPECT_EQ(Differences(r.plane, expected, 355, 445), 0) << "medium column";
+    EXPECT_EQ(Differences(r.plane, expected, 355, 0, 445, 179), 0) << "medium column";
   }
 }
 

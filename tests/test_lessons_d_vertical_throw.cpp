@@ -47,15 +47,7 @@ Plane ColumnsPicture(const std::vector<double>& rising_y, const std::vector<doub
   return con.Raster();
 }
 
-int Differences(const Plane& a, const Plane& b, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      const int i = y * 80 + x / 8;
-      n += ((a[i] ^ b[i]) >> (7 - x % 8)) & 1;
-    }
-  return n;
-}
+using test::Differences;
 
 struct ThrowCase {
   const char* entry;
