@@ -17,28 +17,9 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$bin" ] || { echo "no program at $bin (build the release preset first)"; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-prog_pid=""
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 2; }
-DISPLAY=":$(head -1 "$work/display")"
-export DISPLAY
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# shellcheck source=../scripts/xvfb-lib.sh
+. "$here/scripts/xvfb-lib.sh"
+start_xvfb || { echo "Xvfb did not start"; exit 2; }
 
 "$bin" >/dev/null 2>&1 &
 prog_pid=$!

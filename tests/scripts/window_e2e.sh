@@ -6,17 +6,8 @@
 # usage: window_e2e.sh path/to/quillmere
 set -u
 bin=${1:?usage: window_e2e.sh path/to/quillmere}
-work=$(mktemp -d)
-xvfb_pid=""
-prog_pid=""
-
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../scripts/xvfb-lib.sh
+. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 # Without a virtual X server the test cannot run; that may pass on a
@@ -46,18 +37,7 @@ for tool in Xvfb xdotool import convert python3; do
 done
 
 # Xvfb picks a free display itself and names it when it is ready.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
-DISPLAY=":$(head -1 "$work/display")"
-export DISPLAY
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+start_xvfb || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
 echo "virtual display $DISPLAY"
 
 # Starts the program in a window of 1280x960 with input focus; sets win.
