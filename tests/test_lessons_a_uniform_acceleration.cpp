@@ -79,5 +79,23 @@ TEST(LessonA, RejectedEntriesShowTheInputError) {
   }
 }
 
+// Three non-numbers for a push the accepted entry down to row 9, where its
+// digits cross the box the cart is captured from (x 96..136, y 150..166).
+// The sprite must still be the drawn cart alone: compared, during the first
+// pause at x = 20, with the cart of a run whose entries left that box empty.
+TEST(LessonA, CartSpriteCarriesNoTextOfTheEntries) {
+  const RunResult clean = RunFromMenu("A{Enter} {Enter}{Enter}", 0.1);
+  const RunResult crowded =
+      RunFromMenu("A{Enter} {Enter}x{Enter}x{Enter}x{Enter}0.00000000000000{Enter}", 0.1);
+  ASSERT_EQ(crowded.exit_code, 0);
+  ASSERT_EQ(Row(crowded, 2), "    V0= 40    a= 0") << "the run reached the animation";
+  // The clean cart is there: body, front and a wheel.
+  EXPECT_TRUE(Bit(clean, 22, 86));
+  EXPECT_TRUE(Bit(clean, 58, 94));
+  EXPECT_TRUE(Bit(clean, 25, 98));
+  EXPECT_FALSE(Bit(clean, 58, 86));
+  EXPECT_EQ(test::Differences(clean.plane, crowded.plane, 20, 85, 60, 101), 0);
+}
+
 }  // namespace
 }  // namespace qm

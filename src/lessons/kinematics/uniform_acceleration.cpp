@@ -23,7 +23,10 @@ void LessonUniformAcceleration(LessonFrame& frame) {
   const float a = ParameterPrompt(frame, 3, 5, "a=(0～3) [0]      "_gb, std::nullopt,
                                   [](float v) { return v >= 0; });
 
-  // The cart, drawn once and captured as a sprite.
+  // The cart, drawn once and captured as a sprite. After a few refused
+  // entries the accepted one can stand where the cart is drawn; the box is
+  // cleared first so that no digit rides along with the cart.
+  con.DrawLine(96, 150, 136, 166, 0, LineKind::FilledBox);
   con.DrawLine(96, 150, 126, 160, -1, LineKind::FilledBox);
   con.DrawLine(126, 155, 136, 160, -1, LineKind::FilledBox);
   con.DrawCircle(101, 160, 6);
