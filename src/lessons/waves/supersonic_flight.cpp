@@ -7,8 +7,12 @@ namespace {
 
 // Where the aircraft was at instant i. It flies M * 331 / 18.5 pixels an
 // instant while every front grows 18, so at M = 1 the fronts meet it nearly,
-// not exactly, at the nose.
-double AircraftX(int i, float M) { return 200 + i * static_cast<double>(M) * 331 / 18.5; }
+// not exactly, at the nose. The position is a stored real like every value
+// of the lesson, so it is rounded to single precision before it becomes a
+// pixel: for a few Mach numbers that moves a centre and its tick by one.
+float AircraftX(int i, float M) {
+  return static_cast<float>(200 + i * static_cast<double>(M) * 331 / 18.5);
+}
 
 }  // namespace
 
@@ -35,7 +39,7 @@ void LessonSupersonicFlight(LessonFrame& frame) {
   con.Locate(7, 76);
   con.PrintText("X", true);
   for (int i = 0; i <= 10; ++i) {
-    const double x = AircraftX(i, M);
+    const float x = AircraftX(i, M);
     con.DrawLine(x, 95, x, 105);
   }
 
