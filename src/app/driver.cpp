@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/command_help.h"
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
@@ -22,10 +23,6 @@
 namespace qm {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: quillmere [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
-    "                 [--text OUT.txt] [--after SECONDS] [--clock HH:MM:SS]]\n";
 
 // Exactly HH:MM:SS, two digits each: no signs, blanks or short fields.
 bool ParseClock(const std::string& s, std::uint32_t& ms) {
@@ -107,6 +104,9 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         return std::nullopt;
       }
       headless_only = true;
+    } else if (a == "--help" || a == "-h" || a == "--version") {
+      error = a + " goes alone";
+      return std::nullopt;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
@@ -167,13 +167,17 @@ RunResult RunHeadless(const DriverOptions& options) {
 int RunMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
+    std::cout << HelpText();
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << VersionText();
     return 0;
   }
   std::string error;
   const std::optional<DriverOptions> options = ParseCommandLine(args, error);
   if (!options) {
-    std::cerr << "quillmere: " << error << "\n" << kUsage;
+    std::cerr << "quillmere: " << error << "\n" << UsageText();
     return 2;
   }
   if (options->headless) {

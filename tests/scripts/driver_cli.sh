@@ -23,7 +23,9 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
             "--headless --clock +9:00:00 --screenshot $dir/x.png" \
             "--headless --clock 9:00:00 --screenshot $dir/x.png" \
             "--headless --bogus --screenshot $dir/x.png" \
-            "--screenshot $dir/x.png"; do
+            "--screenshot $dir/x.png" \
+            "--headless --version --screenshot $dir/x.png" \
+            "--help --text $dir/x.txt"; do
   # shellcheck disable=SC2086
   check "bad: $args" 2 $args
   lines=$(wc -l <"$dir/err")
@@ -31,6 +33,18 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
   if ! head -1 "$dir/err" | grep -q '^quillmere: '; then echo "FAIL no message for: $args"; fail=1; fi
   [ "$lines" -le 4 ] || { echo "FAIL long message for: $args"; fail=1; }
 done
+
+# --version: one line, the program's name and a three-part version.
+check "version" 0 --version
+grep -Eqx 'quillmere [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" && [ "$(wc -l <"$dir/out")" = 1 ] ||
+  { echo "FAIL --version printed: $(cat "$dir/out")"; fail=1; }
+# --help: every option and the window's keys, on standard output.
+check "help" 0 --help
+for word in --headless --keys --keys-file --screenshot --text --after --clock --version \
+            --help F11 Alt+Enter Esc Enter "Exit status"; do
+  grep -q -- "$word" "$dir/out" || { echo "FAIL --help does not mention $word"; fail=1; }
+done
+[ -s "$dir/err" ] && { echo "FAIL --help wrote to standard error"; fail=1; }
 
 # Same arguments, same bytes: a run through the title, the menu and a lesson.
 keys='{wait 2}x{Right}{Right}{Enter} 30{Enter}{wait 2}{shot '"$dir"'/mid.png}'

@@ -29,6 +29,10 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr char kTitle[] = "Quillmere";
+#ifndef QUILLMERE_APP_ID
+#error "the build sets QUILLMERE_APP_ID, the name of the program's menu entry"
+#endif
+constexpr char kAppId[] = QUILLMERE_APP_ID;
 constexpr int kAudioRate = 48000;
 // A busy poll looks at the event queue no more often than this: keys still
 // arrive at once for a person, and a drawing loop is not slowed by it.
@@ -197,6 +201,11 @@ std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
   SDL_LogSetOutputFunction(DiscardLog, nullptr);
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
+  // The window's class (X11) and app id (Wayland) name the menu entry, so
+  // docks and task bars show its name and icon for the window. The video
+  // drivers read these from the environment, not as hints.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 1);
   int init = 0;
   {
     // Probing for a display that is not there makes the display libraries
