@@ -6,10 +6,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
-#if defined(QUILLMERE_HAVE_SDL) && __has_include("platform/sdl/screen_layout.h")
-#include "platform/sdl/screen_layout.h"
-#define QM_BENCH_PRESENT 1
-#endif
+#include "platform/host/palette.h"
 
 namespace qm {
 namespace {
@@ -82,19 +79,17 @@ void BM_PrintNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintNumber);
 
-#ifdef QM_BENCH_PRESENT
 void BM_PresentConversion(benchmark::State& state) {
   Plane plane{};
   for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<std::uint8_t>(i * 37);
   std::vector<std::uint32_t> pixels(640 * 200);
   const int mode = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    sdl::PlaneToPixels(plane, mode, pixels.data(), 640);
+    host::PlaneToPixels(plane, mode, pixels.data(), 640);
     benchmark::DoNotOptimize(pixels.data());
   }
 }
 BENCHMARK(BM_PresentConversion)->Arg(1)->Arg(2);
-#endif
 
 }  // namespace
 }  // namespace qm

@@ -5,7 +5,7 @@
 //   calls: an opcode byte, then the call's arguments (see Run below)
 //
 // A call may end the run only with ConsoleError (one of its three messages;
-// the fatal report is then shown, as the program does) or HeadlessStop (the
+// the fatal report is then shown, as the program does) or StopRequested (the
 // script and the virtual time budget are used up). Along the way the cheap
 // promises are checked: the cursor stays on the grid, text stays inside the
 // text window, a pixel set reads back, an image put twice leaves the screen
@@ -100,7 +100,7 @@ class BudgetPlatform : public qm::HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
   void Poll(bool idle, std::deque<std::string>& keys) override {
-    if (++polls_ > kBudget) throw qm::HeadlessStop{};
+    if (++polls_ > kBudget) throw qm::StopRequested{};
     HeadlessPlatform::Poll(idle, keys);
   }
 
@@ -110,8 +110,22 @@ class BudgetPlatform : public qm::HeadlessPlatform {
 };
 
 std::vector<ScriptItem> ReadScript(Reader& in) {
-  static const char* const kNamed[] = {"\r",  "\b",  "\x1b", "\t",  "\0K", "\0M", "\0G", "\0O",
-                                       "\0R", "\0S", "\0s",  "\0t", "\0u", "\0H", "\0P", "\0;"};
+  static const std::string kNamed[] = {std::string(qm::kEnterKey),
+                                       std::string(qm::kBackspaceKey),
+                                       std::string(qm::kEscKey),
+                                       std::string(qm::kTabKey),
+                                       qm::ExtendedKey(qm::scan::kLeft),
+                                       qm::ExtendedKey(qm::scan::kRight),
+                                       qm::ExtendedKey(qm::scan::kHome),
+                                       qm::ExtendedKey(qm::scan::kEnd),
+                                       qm::ExtendedKey(qm::scan::kInsert),
+                                       qm::ExtendedKey(qm::scan::kDelete),
+                                       qm::ExtendedKey(qm::scan::kCtrlLeft),
+                                       qm::ExtendedKey(qm::scan::kCtrlRight),
+                                       qm::ExtendedKey(qm::scan::kCtrlEnd),
+                                       qm::ExtendedKey(qm::scan::kUp),
+                                       qm::ExtendedKey(qm::scan::kDown),
+                                       qm::ExtendedKey(qm::scan::kF1)};
   std::vector<ScriptItem> items;
   const int count = in.U8() % 64;
   for (int i = 0; i < count; ++i) {
@@ -124,13 +138,11 @@ std::vector<ScriptItem> ReadScript(Reader& in) {
         it.key = std::string(1, static_cast<char>(0x20 + v % 95));
         break;
       case 3:
-        it.key = "\r";
+        it.key = qm::kEnterKey;
         break;
-      case 4: {
-        const char* k = kNamed[v % 16];
-        it.key = k[0] ? std::string(k) : std::string(k, 2);
+      case 4:
+        it.key = kNamed[v % 16];
         break;
-      }
       case 5:  // any character code
         it.key = std::string(1, static_cast<char>(v ? v : 1));
         break;
@@ -371,7 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     while (in.More() && Step(con, in, captured, window)) {
     }
-  } catch (const qm::HeadlessStop&) {
+  } catch (const qm::StopRequested&) {
     return 0;
   } catch (const qm::ConsoleError& e) {
     const std::string m = e.what();
@@ -379,7 +391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a fault with an unknown message");
     try {
       con.ShowFatalReport(m);
-    } catch (const qm::HeadlessStop&) {
+    } catch (const qm::StopRequested&) {
     }
   }
   return 0;

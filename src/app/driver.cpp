@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "app/command_help.h"
+#include "app/run_program.h"
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
-#include "shell/main_program.h"
 
 #if defined(QUILLMERE_HAVE_SDL) && __has_include("platform/sdl/sdl_platform.h")
 #include "platform/sdl/sdl_platform.h"
@@ -144,17 +144,9 @@ RunResult RunHeadless(const DriverOptions& options) {
   HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
   Console con(platform);
   con_ptr = &con;
-  try {
-    try {
-      MainProgram(con);
-    } catch (const ConsoleError& e) {
-      result.exit_code = 3;
-      result.fatal_message = e.what();
-      std::cerr << e.what() << "\nin " << con.FaultMark() << "\n";
-      con.ShowFatalReport(e.what());
-    }
-  } catch (const HeadlessStop&) {
-  }
+  const ProgramEnd end = RunProgram(con);
+  result.exit_code = end.exit_code;
+  result.fatal_message = end.fatal_message;
   result.plane = con.Raster();
   result.mode = con.Mode();
   result.text = con.TextLines();
@@ -199,23 +191,7 @@ int RunMain(int argc, char** argv) {
     std::cerr << "quillmere: " << error << "\n";
     return 1;
   }
-  Console con(*platform);
-  try {
-    try {
-      MainProgram(con);
-    } catch (const ConsoleError& e) {
-      std::cerr << e.what() << "\nin " << con.FaultMark() << "\n";
-      // Closing the window instead of pressing the key still ends with the
-      // fault's status.
-      try {
-        con.ShowFatalReport(e.what());
-      } catch (const QuitRequested&) {
-      }
-      return 3;
-    }
-  } catch (const QuitRequested&) {
-  }
-  return 0;
+  return RunProgram(*platform).exit_code;
 #else
   std::cerr << "quillmere: this build has no window; run with --headless\n";
   return 1;

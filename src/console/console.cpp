@@ -72,16 +72,7 @@ void Console::Plot(int x, int y, int colour) {
   }
 }
 
-int Console::PixelAt(int x, int y) const {
-  if (y < 0 || y >= kPlaneHeight || x < 0) return 0;
-  const std::uint8_t* line = &plane_[static_cast<std::size_t>(y) * kPlaneBytesPerLine];
-  if (mode_ == 1) {
-    if (x >= 320) return 0;
-    return (line[x >> 2] >> (6 - 2 * (x & 3))) & 3;
-  }
-  if (x >= 640) return 0;
-  return (line[x >> 3] >> (7 - (x & 7))) & 1;
-}
+int Console::PixelAt(int x, int y) const { return PlaneColourAt(plane_, mode_, x, y); }
 
 // --- modes, window, cursor ----------------------------------------------------
 
@@ -597,7 +588,8 @@ std::string Console::PollKey() {
 
 float Console::ReadTimer() {
   PollPlatform();
-  const std::int64_t hundredths = static_cast<std::int64_t>(last_tick_) * 65536 * 100 / 1193180;
+  const std::int64_t hundredths =
+      static_cast<std::int64_t>(last_tick_) * ClockStep::num * 100 / ClockStep::den;
   return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
@@ -680,62 +672,62 @@ std::string Console::EditEntry() {
     if (key.size() == 2 && key[0] == '\0') {
       const int scan = static_cast<unsigned char>(key[1]);
       switch (scan) {
-        case 75:
+        case scan::kLeft:
           if (pos > 0) --pos;
           insert = false;
-          break;  // left
-        case 77:  // right
+          break;
+        case scan::kRight:
           if (pos < buf.size())
             ++pos;
           else
             ok = type(' ');
           insert = false;
           break;
-        case 71:
+        case scan::kHome:
           pos = 0;
           insert = false;
-          break;  // home
-        case 79:
+          break;
+        case scan::kEnd:
           pos = buf.size();
           insert = false;
-          break;  // end
-        case 83:
+          break;
+        case scan::kDelete:
           if (pos < buf.size()) buf.erase(pos, 1);
-          break;  // del
-        case 82:
+          break;
+        case scan::kInsert:
           insert = !insert;
-          break;   // ins
-        case 115:  // ctrl+left
+          break;
+        case scan::kCtrlLeft:
           while (pos > 0 && !is_word(buf[pos - 1])) --pos;
           while (pos > 0 && is_word(buf[pos - 1])) --pos;
           insert = false;
           break;
-        case 116:  // ctrl+right
+        case scan::kCtrlRight:
           while (pos < buf.size() && is_word(buf[pos])) ++pos;
           while (pos < buf.size() && !is_word(buf[pos])) ++pos;
           insert = false;
           break;
-        case 117:
+        case scan::kCtrlEnd:
           buf.erase(pos);
           insert = false;
-          break;  // ctrl+end
+          break;
         default:
           ok = false;
           break;
       }
     } else {
       const unsigned char ch = static_cast<unsigned char>(key[0]);
-      if (ch == 13) break;
-      if (ch == 8) {
+      if (ch == kEnterChar) break;
+      if (ch == kBackspaceChar) {
         if (pos > 0) {
           buf.erase(pos - 1, 1);
           --pos;
         }
-      } else if (ch == 27) {
+      } else if (ch == kEscChar) {
         buf.clear();
         pos = 0;
         insert = false;
-      } else if (ch == 9) {
+      } else if (ch == kTabChar) {
         do {
           ok = type(' ');
         } while (ok && pos % 8 != 0);

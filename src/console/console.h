@@ -18,6 +18,7 @@
 
 #include "console/image.h"
 #include "console/tune.h"
+#include "platform/keys.h"  // the key strings PollKey returns
 #include "platform/platform.h"
 
 namespace qm {

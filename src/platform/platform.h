@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <ratio>
 #include <span>
 #include <string>
 
@@ -22,8 +23,24 @@ inline constexpr int kPlaneHeight = 200;
 inline constexpr int kPlaneBytesPerLine = kPlaneWidthBits / 8;
 using Plane = std::array<std::uint8_t, kPlaneBytesPerLine * kPlaneHeight>;
 
-// The clock runs in steps of 65536/1193180 s and wraps at midnight.
-inline constexpr std::uint32_t kTicksPerDay = 1573040;
+// The colour index of pixel (x, y) of the plane in a mode's own coordinates:
+// mode 1 is 320 pixels of two bits (0..3), mode 2 640 pixels of one bit.
+// Pixels off the plane, and every pixel of mode 0 (text mode), are 0.
+constexpr int PlaneColourAt(const Plane& plane, int mode, int x, int y) {
+  if (y < 0 || y >= kPlaneHeight || x < 0) return 0;
+  const std::uint8_t* line = plane.data() + y * kPlaneBytesPerLine;
+  if (mode == 1) return x < kPlaneWidthBits / 2 ? (line[x >> 2] >> (6 - 2 * (x & 3))) & 3 : 0;
+  if (mode == 2) return x < kPlaneWidthBits ? (line[x >> 3] >> (7 - (x & 7))) & 1 : 0;
+  return 0;
+}
+
+// The clock runs in steps of this many seconds (about 18.2 a second) and
+// wraps at midnight.
+using ClockStep = std::ratio<65536, 1193180>;
+// Whole steps in a day; the day's last sliver of a step stays on the last.
+inline constexpr std::uint32_t kTicksPerDay =
+    static_cast<std::uint32_t>(86400LL * ClockStep::den / ClockStep::num);
+static_assert(kTicksPerDay == 1573040);
 
 // A note handed to the tone generator; freq_hz == 0 is silence.
 struct Tone {
@@ -31,9 +48,11 @@ struct Tone {
   double duration_s = 0;
 };
 
-// Thrown by a backend from Poll() when the user closed the window: the
-// program ends at once, from whatever it was doing, with status 0.
-struct QuitRequested {};
+// Thrown by a backend from Poll() to end the program at once, from whatever
+// it was doing: the user closed the window, or the headless key script is
+// used up. The one run path turns it into a normal end (status 0, or 3 when
+// it comes while a fatal report waits for its key).
+struct StopRequested {};
 
 class Platform {
  public:
@@ -46,7 +65,7 @@ class Platform {
   // call: no drawing, no key delivered, the same clock step. An idle call may
   // sleep until the next clock step, the next input event or a due screen
   // presentation, whichever comes first; a busy call must return promptly.
-  // May throw QuitRequested.
+  // May throw StopRequested.
   virtual void Poll(bool idle, std::deque<std::string>& keys) = 0;
 
   // Clock steps since midnight, 0 .. kTicksPerDay-1. Cheap; never blocks.

@@ -67,11 +67,13 @@ void RunMenu(Console& con, Shell& shell) {
       while (key.empty()) key = con.PollKey();
       int a = static_cast<unsigned char>(key.front());
       if (a >= 'a' && a <= 'z') a -= 32;
-      const int b = static_cast<unsigned char>(key.back());
-      if (a == 27) return;
-      if (a == 13) break;
-      if (b == 75 || b == 72) cur = cur - 1 < 1 ? kLessonCount : cur - 1;
-      if (b == 77 || b == 80) cur = cur + 1 > kLessonCount ? 1 : cur + 1;
+      const int scan_code = ScanCodeOf(key);
+      if (a == kEscChar) return;
+      if (a == kEnterChar) break;
+      if (scan_code == scan::kLeft || scan_code == scan::kUp)
+        cur = cur - 1 < 1 ? kLessonCount : cur - 1;
+      if (scan_code == scan::kRight || scan_code == scan::kDown)
+        cur = cur + 1 > kLessonCount ? 1 : cur + 1;
       if (a > 64 && a < 87) cur = a - 64;
       con.PutImageXor(hx, hy, shell.highlight_bar);
       con.PutImageXor(kx, 180, shell.key_cell_mark);

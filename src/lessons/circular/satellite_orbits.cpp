@@ -72,7 +72,7 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
     row = row + 1;
     // The table has room for nine rows.
     if (row > 10) return;
-    if (KeyPrompt(frame, kPromptEscOrGo) == "\x1b") return;
+    if (KeyPrompt(frame, kPromptEscOrGo) == kEscKey) return;
   }
 }
 

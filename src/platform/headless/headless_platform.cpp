@@ -44,12 +44,12 @@ void HeadlessPlatform::Poll(bool, std::deque<std::string>& keys) {
     }
     if (next_ == script_.size()) end_ms_ = std::max(now_ms_, ready_ms_) + after_ms_;
   }
-  if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw HeadlessStop{};
+  if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw StopRequested{};
 }
 
 std::uint32_t HeadlessPlatform::ClockTicks() {
   const std::int64_t tod = (static_cast<std::int64_t>(clock_ms_) + now_ms_) % kMsPerDay;
-  return static_cast<std::uint32_t>(tod * 1193180 / 65536000);
+  return static_cast<std::uint32_t>(tod * ClockStep::den / (ClockStep::num * 1000));
 }
 
 void HeadlessPlatform::ShowPlane(const Plane&, int) { ++presents_; }

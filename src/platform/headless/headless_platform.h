@@ -4,7 +4,7 @@
 // the program). A scripted key enters the key buffer once the previous one
 // has been read and 0.1 s more have passed; {wait S} holds the following
 // items back S more seconds. When the script is used up and `after_s` more
-// seconds have passed, Poll throws HeadlessStop.
+// seconds have passed, Poll throws StopRequested.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,6 @@
 #include "platform/platform.h"
 
 namespace qm {
-
-struct HeadlessStop {};
 
 class HeadlessPlatform : public Platform {
  public:

@@ -5,32 +5,32 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/keys.h"
+
 namespace qm {
 
 namespace {
 
-std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 const std::map<std::string, std::string, std::less<>>& KeyNames() {
   static const std::map<std::string, std::string, std::less<>> names = [] {
     std::map<std::string, std::string, std::less<>> m{
-        {"Enter", "\r"},
-        {"Esc", "\x1b"},
-        {"Bksp", "\b"},
-        {"Tab", "\t"},
-        {"Up", Extended(72)},
-        {"Down", Extended(80)},
-        {"Left", Extended(75)},
-        {"Right", Extended(77)},
-        {"Home", Extended(71)},
-        {"End", Extended(79)},
-        {"Ins", Extended(82)},
-        {"Del", Extended(83)},
-        {"CtrlLeft", Extended(115)},
-        {"CtrlRight", Extended(116)},
-        {"CtrlEnd", Extended(117)},
+        {"Enter", std::string(kEnterKey)},
+        {"Esc", std::string(kEscKey)},
+        {"Bksp", std::string(kBackspaceKey)},
+        {"Tab", std::string(kTabKey)},
+        {"Up", ExtendedKey(scan::kUp)},
+        {"Down", ExtendedKey(scan::kDown)},
+        {"Left", ExtendedKey(scan::kLeft)},
+        {"Right", ExtendedKey(scan::kRight)},
+        {"Home", ExtendedKey(scan::kHome)},
+        {"End", ExtendedKey(scan::kEnd)},
+        {"Ins", ExtendedKey(scan::kInsert)},
+        {"Del", ExtendedKey(scan::kDelete)},
+        {"CtrlLeft", ExtendedKey(scan::kCtrlLeft)},
+        {"CtrlRight", ExtendedKey(scan::kCtrlRight)},
+        {"CtrlEnd", ExtendedKey(scan::kCtrlEnd)},
     };
-    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = Extended(58 + i);
+    for (int i = 0; i < 10; ++i) m["F" + std::to_string(i + 1)] = ExtendedKey(scan::kF1 + i);
     return m;
   }();
   return names;

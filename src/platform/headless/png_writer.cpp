@@ -6,31 +6,18 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/host/palette.h"
+
 namespace qm {
 
-Rgb Mode1Colour(int c) {
-  static constexpr Rgb kPalette[4] = {
-      {0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}};
-  return kPalette[c & 3];
-}
-
 bool WritePlanePng(const std::string& path, const Plane& plane, int mode) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight * 3, 0);
-  for (int y = 0; y < kPlaneHeight; ++y) {
-    const unsigned char* line = &plane[static_cast<std::size_t>(y) * kPlaneBytesPerLine];
-    for (int x = 0; x < kPlaneWidthBits; ++x) {
-      Rgb c{0, 0, 0};
-      if (mode == 2) {
-        if ((line[x >> 3] >> (7 - (x & 7))) & 1) c = {255, 255, 255};
-      } else if (mode == 1) {
-        const int px = x / 2;
-        c = Mode1Colour((line[px >> 2] >> (6 - 2 * (px & 3))) & 3);
-      }
-      unsigned char* o = &rgb[(static_cast<std::size_t>(y) * kPlaneWidthBits + x) * 3];
-      o[0] = c.r;
-      o[1] = c.g;
-      o[2] = c.b;
-    }
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight);
+  host::PlaneToPixels(plane, mode, pixels.data(), kPlaneWidthBits);
+  std::vector<unsigned char> rgb(pixels.size() * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    rgb[3 * i] = static_cast<unsigned char>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -11,15 +11,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/screen_layout.h"
-#include "platform/sdl/time_of_day.h"
-#include "platform/sdl/tone_synth.h"
+#include "platform/host/key_table.h"
+#include "platform/host/palette.h"
+#include "platform/host/scaler.h"
+#include "platform/host/time_of_day.h"
+#include "platform/host/tone_synth.h"
 
 namespace qm {
 namespace {
@@ -39,12 +40,6 @@ constexpr int kAudioRate = 48000;
 constexpr auto kPumpInterval = milliseconds(1);
 // The sound device is paused after this long with nothing to play.
 constexpr auto kAudioIdleGrace = milliseconds(1000);
-
-std::string ExtendedKey(int scan_code) {
-  std::string key(2, '\0');
-  key[1] = static_cast<char>(scan_code);
-  return key;
-}
 
 // True when the user named this video driver in SDL_VIDEODRIVER (a comma
 // separated list), which is the only way the no-window drivers are welcome.
@@ -91,46 +86,71 @@ class QuietStderr {
 
 void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
 
-// The editing keys and their scan codes, alone and with Ctrl.
-struct ExtendedCode {
-  SDL_Keycode sym;
-  int plain;
-  int with_ctrl;
-};
-constexpr ExtendedCode kExtendedCodes[] = {
-    {SDLK_UP, 72, 72},     {SDLK_DOWN, 80, 80},   {SDLK_LEFT, 75, 115},   {SDLK_RIGHT, 77, 116},
-    {SDLK_HOME, 71, 119},  {SDLK_END, 79, 117},   {SDLK_PAGEUP, 73, 132}, {SDLK_PAGEDOWN, 81, 118},
-    {SDLK_INSERT, 82, 82}, {SDLK_DELETE, 83, 83}, {SDLK_F12, 134, 134},
+// The library's keys in the terms of the key table.
+constexpr std::pair<SDL_Keycode, host::KeyName> kKeyNames[] = {
+    {SDLK_RETURN, host::KeyName::Enter},
+    {SDLK_KP_ENTER, host::KeyName::KeypadEnter},
+    {SDLK_ESCAPE, host::KeyName::Escape},
+    {SDLK_BACKSPACE, host::KeyName::Backspace},
+    {SDLK_TAB, host::KeyName::Tab},
+    {SDLK_UP, host::KeyName::Up},
+    {SDLK_DOWN, host::KeyName::Down},
+    {SDLK_LEFT, host::KeyName::Left},
+    {SDLK_RIGHT, host::KeyName::Right},
+    {SDLK_HOME, host::KeyName::Home},
+    {SDLK_END, host::KeyName::End},
+    {SDLK_PAGEUP, host::KeyName::PageUp},
+    {SDLK_PAGEDOWN, host::KeyName::PageDown},
+    {SDLK_INSERT, host::KeyName::Insert},
+    {SDLK_DELETE, host::KeyName::Delete},
+    {SDLK_F1, host::KeyName::F1},
+    {SDLK_F2, host::KeyName::F2},
+    {SDLK_F3, host::KeyName::F3},
+    {SDLK_F4, host::KeyName::F4},
+    {SDLK_F5, host::KeyName::F5},
+    {SDLK_F6, host::KeyName::F6},
+    {SDLK_F7, host::KeyName::F7},
+    {SDLK_F8, host::KeyName::F8},
+    {SDLK_F9, host::KeyName::F9},
+    {SDLK_F10, host::KeyName::F10},
+    {SDLK_F11, host::KeyName::F11},
+    {SDLK_F12, host::KeyName::F12},
+    {SDLK_KP_0, host::KeyName::Keypad0},
+    {SDLK_KP_1, host::KeyName::Keypad1},
+    {SDLK_KP_2, host::KeyName::Keypad2},
+    {SDLK_KP_3, host::KeyName::Keypad3},
+    {SDLK_KP_4, host::KeyName::Keypad4},
+    {SDLK_KP_5, host::KeyName::Keypad5},
+    {SDLK_KP_6, host::KeyName::Keypad6},
+    {SDLK_KP_7, host::KeyName::Keypad7},
+    {SDLK_KP_8, host::KeyName::Keypad8},
+    {SDLK_KP_9, host::KeyName::Keypad9},
+    {SDLK_KP_PERIOD, host::KeyName::KeypadPeriod},
 };
 
-// The keypad's digits are editing keys while Num Lock is off; with it on
-// they arrive as text.
-constexpr std::pair<SDL_Keycode, SDL_Keycode> kKeypadEditing[] = {
-    {SDLK_KP_8, SDLK_UP},          {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
-    {SDLK_KP_6, SDLK_RIGHT},       {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
-    {SDLK_KP_9, SDLK_PAGEUP},      {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
-    {SDLK_KP_PERIOD, SDLK_DELETE},
-};
+host::KeyMods ModsOf(Uint16 mod) {
+  host::KeyMods m;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.num_lock = (mod & KMOD_NUM) != 0;
+  return m;
+}
 
-// The scan code of an extended key, or 0 for keys that are not extended.
-int ExtendedScanCode(SDL_Keycode sym, Uint16 mod) {
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  if ((mod & KMOD_NUM) == 0) {
-    for (const auto& [keypad, editing] : kKeypadEditing) {
-      if (sym == keypad) sym = editing;
-    }
+host::KeyEvent NeutralKeyEvent(const SDL_KeyboardEvent& k) {
+  host::KeyEvent e;
+  e.mods = ModsOf(k.keysym.mod);
+  e.repeat = k.repeat != 0;
+  const SDL_Keycode sym = k.keysym.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    e.name = host::KeyName::Letter;
+    e.letter = static_cast<char>('a' + (sym - SDLK_a));
+    return e;
   }
-  for (const ExtendedCode& e : kExtendedCodes) {
-    if (sym == e.sym) return ctrl ? e.with_ctrl : e.plain;
+  for (const auto& [code, name] : kKeyNames) {
+    if (sym == code) e.name = name;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    const int n = static_cast<int>(sym - SDLK_F1);
-    if (mod & KMOD_ALT) return 104 + n;
-    if (ctrl) return 94 + n;
-    if (mod & KMOD_SHIFT) return 84 + n;
-    return 59 + n;
-  }
-  return 0;
+  return e;
 }
 
 class SdlPlatform final : public Platform {
@@ -169,7 +189,7 @@ class SdlPlatform final : public Platform {
   std::optional<SteadyClock::duration> TonesLeft();
 
   SDL_Window* window_ = nullptr;
-  sdl::SharpScaler scaler_;
+  host::SharpScaler scaler_;
   std::vector<std::uint32_t> pixels_;   // the plane in colour, 640 x 200
   std::vector<std::uint32_t> staging_;  // for a window of another format
 
@@ -191,7 +211,7 @@ class SdlPlatform final : public Platform {
   SDL_AudioDeviceID audio_ = 0;
   bool audio_paused_ = true;
   std::optional<SteadyClock::time_point> quiet_since_;
-  std::unique_ptr<sdl::ToneSynth> synth_;
+  std::unique_ptr<host::ToneSynth> synth_;
   // Without a device the notes are timed against the clock instead.
   SteadyClock::time_point silence_start_{};
   std::int64_t silence_frames_ = 0;
@@ -297,13 +317,13 @@ void SdlPlatform::OpenAudio() {
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audio_ != 0) {
-      synth_ = std::make_unique<sdl::ToneSynth>(have.freq);
+      synth_ = std::make_unique<host::ToneSynth>(have.freq);
       return;  // opened paused; woken by the first note or bell
     }
     // Without a device the sound system's watch for new ones only costs.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  synth_ = std::make_unique<sdl::ToneSynth>(kAudioRate);
+  synth_ = std::make_unique<host::ToneSynth>(kAudioRate);
   silence_start_ = SteadyClock::now();
 }
 
@@ -332,41 +352,11 @@ void SdlPlatform::UpdateRefresh() {
 // --- input ------------------------------------------------------------------
 
 bool SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys) {
-  const SDL_Keycode sym = k.keysym.sym;
-  const Uint16 mod = k.keysym.mod;
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
-    if (k.repeat == 0) ToggleFullscreen();
-    return false;
-  }
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      keys.emplace_back("\r");
-      return true;
-    case SDLK_ESCAPE:
-      keys.emplace_back("\x1b");
-      return true;
-    case SDLK_BACKSPACE:
-      keys.emplace_back("\b");
-      return true;
-    case SDLK_TAB:
-      keys.push_back((mod & KMOD_SHIFT) ? ExtendedKey(15) : "\t");
-      return true;
-    default:
-      break;
-  }
-  if (const int scan = ExtendedScanCode(sym, mod); scan != 0) {
-    keys.push_back(ExtendedKey(scan));
-    return true;
-  }
-  // Control letters are not text; they come as their codes 1 to 26.
-  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
-    keys.emplace_back(1, static_cast<char>(sym - SDLK_a + 1));
-    return true;
-  }
-  return false;
+  host::KeyAction action = host::TranslateKeyDown(NeutralKeyEvent(k));
+  if (action.toggle_fullscreen) ToggleFullscreen();
+  if (action.key.empty()) return false;
+  keys.push_back(std::move(action.key));
+  return true;
 }
 
 bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys) {
@@ -376,21 +366,8 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys)
       return true;
     case SDL_KEYDOWN:
       return HandleKeyDown(e.key, keys);
-    case SDL_TEXTINPUT: {
-      // Only the printable ASCII characters are keys of this program; a
-      // control letter has already come as its code.
-      const SDL_Keymod mod = SDL_GetModState();
-      if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) return false;
-      bool any = false;
-      for (const char* c = e.text.text; *c != '\0'; ++c) {
-        const auto b = static_cast<unsigned char>(*c);
-        if (b >= 0x20 && b <= 0x7E) {
-          keys.emplace_back(1, static_cast<char>(b));
-          any = true;
-        }
-      }
-      return any;
-    }
+    case SDL_TEXTINPUT:
+      return host::AppendTextKeys(e.text.text, ModsOf(SDL_GetModState()), keys) > 0;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -441,14 +418,14 @@ void SdlPlatform::ToggleFullscreen() {
 }
 
 void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
-  if (quit_) throw QuitRequested{};
+  if (quit_) throw StopRequested{};
   auto now = SteadyClock::now();
   if (!idle && now - last_pump_ < kPumpInterval) {
     PresentIfDue();
     return;
   }
   bool woke = DrainEvents(keys);
-  if (quit_) throw QuitRequested{};
+  if (quit_) throw StopRequested{};
   RestAudioWhenQuiet();
   PresentIfDue();
   if (!idle || woke) return;
@@ -456,7 +433,7 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   // Sleep until the next clock step, a due picture, the end of the notes
   // or an event that matters, whichever is first.
   now = SteadyClock::now();
-  auto deadline = now + microseconds(sdl::MicrosToNextTick(sdl::LocalMicrosSinceMidnight()));
+  auto deadline = now + microseconds(host::MicrosToNextTick(host::LocalMicrosSinceMidnight()));
   if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
   if (const auto left = TonesLeft()) deadline = std::min(deadline, now + *left);
   while (now < deadline) {
@@ -465,7 +442,7 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
     if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
       woke = HandleEvent(e, keys);
       woke |= DrainEvents(keys);
-      if (quit_) throw QuitRequested{};
+      if (quit_) throw StopRequested{};
       if (woke) break;
     }
     now = SteadyClock::now();
@@ -474,7 +451,7 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   PresentIfDue();
 }
 
-std::uint32_t SdlPlatform::ClockTicks() { return sdl::TicksAt(sdl::LocalMicrosSinceMidnight()); }
+std::uint32_t SdlPlatform::ClockTicks() { return host::TicksAt(host::LocalMicrosSinceMidnight()); }
 
 // --- screen -----------------------------------------------------------------
 
@@ -504,7 +481,7 @@ void SdlPlatform::Present() {
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-  const sdl::Rect pic = sdl::FitPicture(surface->w, surface->h);
+  const host::Rect pic = host::FitPicture(surface->w, surface->h);
   if (scaler_.Width() != pic.w || scaler_.Height() != pic.h) scaler_.Resize(pic.w, pic.h);
   if (surface != shown_surface_ || surface->w != shown_w_ || surface->h != shown_h_ ||
       mode_ != shown_mode_) {
@@ -512,27 +489,16 @@ void SdlPlatform::Present() {
   }
   // Only what changed since the last picture is drawn and sent again: a
   // swinging pendulum or a blinking name is a small part of the screen.
-  sdl::Rect area{0, 0, pic.w, pic.h};
+  host::Rect area{0, 0, pic.w, pic.h};
   if (!redraw_all_) {
-    int y0 = kPlaneHeight, y1 = -1, b0 = kPlaneBytesPerLine, b1 = -1;
-    for (int y = 0; y < kPlaneHeight; ++y) {
-      const std::uint8_t* now = plane_.data() + y * kPlaneBytesPerLine;
-      const std::uint8_t* was = shown_.data() + y * kPlaneBytesPerLine;
-      if (std::memcmp(now, was, kPlaneBytesPerLine) == 0) continue;
-      y0 = std::min(y0, y);
-      y1 = y;
-      int first = 0, last = kPlaneBytesPerLine - 1;
-      while (now[first] == was[first]) ++first;
-      while (now[last] == was[last]) --last;
-      b0 = std::min(b0, first);
-      b1 = std::max(b1, last);
-    }
-    if (y1 < 0) return;  // the window shows this picture already
-    area = scaler_.Reach(8 * b0, y0, 8 * b1 + 7, y1);
+    const std::optional<host::Rect> changed = host::ChangedArea(plane_, shown_);
+    if (!changed) return;  // the window shows this picture already
+    area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
+                         changed->y + changed->h - 1);
     if (area.w <= 0 || area.h <= 0) return;
   }
   if (plane_stale_) {
-    sdl::PlaneToPixels(plane_, mode_, pixels_.data(), kPlaneWidthBits);
+    host::PlaneToPixels(plane_, mode_, pixels_.data(), kPlaneWidthBits);
     plane_stale_ = false;
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;

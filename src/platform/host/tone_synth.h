@@ -1,5 +1,6 @@
 // The tone generator behind the sound device: square waves for the queued
-// notes, and the bell mixed beside them. No SDL here; the caller locks.
+// notes, and the bell mixed beside them. Not thread-safe: a backend that
+// renders on an audio thread holds its lock around every call.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace qm::sdl {
+namespace qm::host {
 
 // The bell: a short high beep, short enough that a few in a row stay apart.
 inline constexpr double kBellHz = 800;
@@ -16,6 +17,8 @@ inline constexpr double kBellSeconds = 0.2;
 
 class ToneSynth {
  public:
+  // Renders at `sample_rate` samples a second (at least 1) with square waves
+  // of `amplitude` (clamped to 0..0.5) of full scale.
   explicit ToneSynth(int sample_rate, double amplitude = 0.2);
 
   // Notes play one after another from the end of those already queued, or
@@ -24,6 +27,7 @@ class ToneSynth {
   // Starts the bell (again, if it is sounding).
   void Bell();
 
+  // True while queued notes are still to be played.
   bool TonesPlaying() const;
   // Nothing to play: no notes, no bell.
   bool Quiet() const;
@@ -35,6 +39,7 @@ class ToneSynth {
   // Moves on by `frames` samples without sound (no device to play them).
   void Skip(std::int64_t frames);
 
+  // The sample rate it renders at.
   int SampleRate() const { return rate_; }
 
  private:
@@ -54,4 +59,4 @@ class ToneSynth {
   double bell_phase_ = 0;
 };
 
-}  // namespace qm::sdl
+}  // namespace qm::host

@@ -1,9 +1,9 @@
-#include "platform/sdl/tone_synth.h"
+#include "platform/host/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace qm::sdl {
+namespace qm::host {
 
 ToneSynth::ToneSynth(int sample_rate, double amplitude)
     : rate_(std::max(1, sample_rate)),
@@ -63,4 +63,4 @@ void ToneSynth::Skip(std::int64_t frames) {
   DropFinished();
 }
 
-}  // namespace qm::sdl
+}  // namespace qm::host

@@ -1,14 +1,15 @@
-#include "platform/sdl/time_of_day.h"
+#include "platform/host/time_of_day.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 
-namespace qm::sdl {
+namespace qm::host {
 namespace {
 
-constexpr std::int64_t kStepNumerator = 65536LL * 1000000;  // micros x 1193180
-constexpr std::int64_t kStepDenominator = 1193180;
+// One step is kStepNumerator / kStepDenominator microseconds.
+constexpr std::int64_t kStepNumerator = ClockStep::num * 1000000;
+constexpr std::int64_t kStepDenominator = ClockStep::den;
 
 // The first microsecond of step n.
 std::int64_t StartOfTick(std::int64_t n) {
@@ -47,4 +48,4 @@ std::int64_t LocalMicrosSinceMidnight() {
   return cached_second_of_day * 1000000 + micros % 1000000;
 }
 
-}  // namespace qm::sdl
+}  // namespace qm::host

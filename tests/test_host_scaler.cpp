@@ -1,19 +1,16 @@
-// The window backend's picture and clock arithmetic (no display needed).
-#ifdef QUILLMERE_HAVE_SDL
-
+// The picture fit and the sharp scaler of every windowed backend.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/sdl/screen_layout.h"
-#include "platform/sdl/time_of_day.h"
+#include "platform/host/scaler.h"
 
-namespace qm::sdl {
+namespace qm::host {
 namespace {
 
-TEST(SdlScreen, PictureIsTheLargestCentred4To3Rectangle) {
+TEST(HostScaler, PictureIsTheLargestCentred4To3Rectangle) {
   struct Case {
     int w, h;
     Rect want;
@@ -37,7 +34,7 @@ TEST(SdlScreen, PictureIsTheLargestCentred4To3Rectangle) {
 // Each source pixel must get an even share of the output (its weight, the
 // sum of its contributions, near the scale factor), mixed only with its
 // neighbours at the seams, with a solid core once it is 2 or more pixels wide.
-TEST(SdlScreen, ScaledPixelsAreEvenAndSharp) {
+TEST(HostScaler, ScaledPixelsAreEvenAndSharp) {
   const std::pair<int, int> axes[] = {{640, 1280}, {640, 1000}, {640, 960}, {640, 1440},
                                       {640, 2880}, {200, 960},  {200, 750}, {200, 480},
                                       {200, 1080}, {200, 2160}};
@@ -103,7 +100,7 @@ Trace Along(const std::vector<std::uint32_t>& out, int start, int step, int n) {
   return t;
 }
 
-TEST(SdlScreen, LinesKeepTheirThicknessWhereverTheyLie) {
+TEST(HostScaler, LinesKeepTheirThicknessWhereverTheyLie) {
   const int w = 1000, h = 750;  // 1.5625 x 3.75 pixels a plane pixel
   SharpScaler scaler;
   scaler.Resize(w, h);
@@ -125,7 +122,7 @@ TEST(SdlScreen, LinesKeepTheirThicknessWhereverTheyLie) {
 
 // A change to a few source pixels must redraw everything it reaches and
 // leave the rest of the window alone.
-TEST(SdlScreen, RedrawOfAChangedPartCoversAllItReaches) {
+TEST(HostScaler, RedrawOfAChangedPartCoversAllItReaches) {
   struct Case {
     int w, h;            // picture
     int x0, y0, x1, y1;  // changed source pixels
@@ -165,51 +162,31 @@ TEST(SdlScreen, RedrawOfAChangedPartCoversAllItReaches) {
   }
 }
 
-TEST(SdlScreen, PlaneColoursPerMode) {
-  Plane plane{};
-  plane[0] = 0b00011011;  // mode 1: colours 0 1 2 3; mode 2: 0 0 0 1 1 0 1 1
-  std::vector<std::uint32_t> px(640 * 200, 1);
-  const std::uint32_t k = 0xFF000000u, c = 0xFF55FFFFu, m = 0xFFFF55FFu, w = 0xFFFFFFFFu;
-  PlaneToPixels(plane, 1, px.data(), 640);
-  EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
-            (std::vector<std::uint32_t>{k, k, c, c, m, m, w, w, k}));
-  PlaneToPixels(plane, 2, px.data(), 640);
-  EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
-            (std::vector<std::uint32_t>{k, k, k, w, w, k, w, w, k}));
-  PlaneToPixels(plane, 0, px.data(), 640);  // text mode shows nothing
-  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](auto p) { return p == k; }));
-}
-
-TEST(SdlClock, TicksFollowTheTimeOfDay) {
-  EXPECT_EQ(TicksAt(0), 0u);
-  EXPECT_EQ(TicksAt(1'000'000), 18u);                       // 18.2 a second
-  EXPECT_EQ(TicksAt(36000LL * 1'000'000), 655433u);         // 10:00:00
-  EXPECT_EQ(TicksAt(kMicrosPerDay - 1), kTicksPerDay - 1);  // never wraps early
-}
-
-// A sleep of MicrosToNextTick must end on the next step, never the one after.
-TEST(SdlClock, WakeTimeIsTheNextStepBoundary) {
-  const std::int64_t starts[] = {
-      0, 1, 54'924, 54'925, 36000LL * 1'000'000 + 7, kMicrosPerDay - 60'000, kMicrosPerDay - 1};
-  for (std::int64_t us : starts) {
-    for (int n = 0; n < 3 && us < kMicrosPerDay; ++n) {
-      SCOPED_TRACE(us);
-      const std::uint32_t t = TicksAt(us);
-      const std::int64_t wait = MicrosToNextTick(us);
-      ASSERT_GE(wait, 1);
-      ASSERT_LE(wait, 57'100);  // the day's last step is 2 ms longer
-      EXPECT_EQ(TicksAt(us + wait - 1), t);
-      if (us + wait >= kMicrosPerDay) {
-        EXPECT_EQ(us + wait, kMicrosPerDay);  // the step after is midnight's 0
-      } else {
-        EXPECT_EQ(TicksAt(us + wait), t + 1);
-      }
-      us += wait;
-    }
+// Only the bytes that differ are redrawn, widened to whole plane bytes.
+TEST(HostScaler, ChangedAreaCoversExactlyTheChangedBytes) {
+  Plane was{};
+  EXPECT_FALSE(ChangedArea(was, was).has_value());
+  struct Change {
+    int byte_x, y;  // a byte of the plane set to 0x01
+  };
+  struct Case {
+    std::vector<Change> changes;
+    Rect want;
+  };
+  const Case cases[] = {
+      {{{0, 0}}, {0, 0, 8, 1}},
+      {{{79, 199}}, {632, 199, 8, 1}},
+      {{{10, 5}, {3, 50}}, {24, 5, 64, 46}},  // bytes 3..10 of lines 5..50
+      {{{40, 0}, {40, 199}}, {320, 0, 8, 200}},
+  };
+  for (const Case& c : cases) {
+    Plane now{};
+    for (const Change& ch : c.changes) now[ch.y * kPlaneBytesPerLine + ch.byte_x] = 0x01;
+    const std::optional<Rect> got = ChangedArea(now, was);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, c.want) << got->x << "," << got->y << " " << got->w << "x" << got->h;
   }
 }
 
 }  // namespace
-}  // namespace qm::sdl
-
-#endif  // QUILLMERE_HAVE_SDL
+}  // namespace qm::host

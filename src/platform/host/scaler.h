@@ -1,14 +1,15 @@
-// How the window shows the plane: where it sits, how it is scaled, which
-// colours its bits become. No SDL here, so it can be tested without a display.
+// How a backend shows the plane on a drawable of any size: where the picture
+// sits, how it is scaled, and which part must be drawn again after a change.
+// Tied to no windowing library.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
 
-namespace qm::sdl {
+namespace qm::host {
 
 // The plane is shown at 4:3 whatever the window's shape.
 inline constexpr int kAspectWidth = 4;
@@ -16,6 +17,7 @@ inline constexpr int kAspectHeight = 3;
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // The largest 4:3 rectangle inside a drawable of w x h pixels, centred; the
@@ -48,6 +50,7 @@ class SharpScaler {
     int s0 = 0, s1 = 0, f = 0;
     friend bool operator==(const Tap&, const Tap&) = default;
   };
+  // The taps of the `out` output pixels of one axis of `source` pixels.
   static std::vector<Tap> AxisTaps(int source, int out);
 
  private:
@@ -55,14 +58,9 @@ class SharpScaler {
   std::vector<Tap> rows_;
 };
 
-// 0x00RRGGBB of the mode 1 colours 0 black, 1 cyan, 2 magenta, 3 white;
-// mode 2 shows 0 black and 1 white.
-inline constexpr std::array<std::uint32_t, 4> kMode1Colours = {0x000000, 0x55FFFF, 0xFF55FF,
-                                                               0xFFFFFF};
-inline constexpr std::uint32_t kMode2White = 0xFFFFFF;
+// The plane pixels that differ between `now` and `was`, widened to whole
+// bytes of the plane (8 pixels): x, y, w, h in 640 x 200 pixels. Nothing
+// when the two are the same. Cost: one pass over both planes.
+std::optional<Rect> ChangedArea(const Plane& now, const Plane& was);
 
-// Turns the plane into 640 x 200 opaque pixels, 0xFFRRGGBB, `pitch_px` apart from
-// line to line. Mode 1 pixels come out twice as wide; mode 0 is all black.
-void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px);
-
-}  // namespace qm::sdl
+}  // namespace qm::host

@@ -1,10 +1,12 @@
-#include "platform/sdl/screen_layout.h"
+#include "platform/host/scaler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
-namespace qm::sdl {
+namespace qm::host {
 
 Rect FitPicture(int drawable_w, int drawable_h) {
   Rect r;
@@ -125,28 +127,22 @@ void SharpScaler::Draw(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
   }
 }
 
-void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px) {
-  // One byte of the plane is always 8 screen pixels: 8 bits in mode 2, four
-  // double-width colour pairs in mode 1.
-  std::array<std::array<std::uint32_t, 8>, 256> spread{};
-  for (int b = 0; b < 256; ++b) {
-    for (int i = 0; i < 8; ++i) {
-      std::uint32_t c = 0;
-      if (mode == 2) {
-        c = (b >> (7 - i)) & 1 ? kMode2White : 0;
-      } else if (mode == 1) {
-        c = kMode1Colours[(b >> (6 - 2 * (i / 2))) & 3];
-      }
-      spread[b][i] = 0xFF000000u | c;
-    }
-  }
+std::optional<Rect> ChangedArea(const Plane& now, const Plane& was) {
+  int y0 = kPlaneHeight, y1 = -1, b0 = kPlaneBytesPerLine, b1 = -1;
   for (int y = 0; y < kPlaneHeight; ++y) {
-    const std::uint8_t* line = plane.data() + y * kPlaneBytesPerLine;
-    std::uint32_t* dst = out + static_cast<long>(y) * pitch_px;
-    for (int i = 0; i < kPlaneBytesPerLine; ++i) {
-      std::copy_n(spread[line[i]].data(), 8, dst + 8 * i);
-    }
+    const std::uint8_t* a = now.data() + y * kPlaneBytesPerLine;
+    const std::uint8_t* b = was.data() + y * kPlaneBytesPerLine;
+    if (std::memcmp(a, b, kPlaneBytesPerLine) == 0) continue;
+    y0 = std::min(y0, y);
+    y1 = y;
+    int first = 0, last = kPlaneBytesPerLine - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    b0 = std::min(b0, first);
+    b1 = std::max(b1, last);
   }
+  if (y1 < 0) return std::nullopt;
+  return Rect{8 * b0, y0, 8 * (b1 - b0 + 1), y1 - y0 + 1};
 }
 
-}  // namespace qm::sdl
+}  // namespace qm::host

@@ -1,15 +1,13 @@
-// The window backend's tone generator, rendered into memory.
-#ifdef QUILLMERE_HAVE_SDL
-
+// The tone generator of the backends that play sound, rendered into memory.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/tone_synth.h"
+#include "platform/host/tone_synth.h"
 
-namespace qm::sdl {
+namespace qm::host {
 namespace {
 
 constexpr int kRate = 48000;
@@ -34,7 +32,7 @@ bool SilentBetween(const std::vector<std::int16_t>& v, int from, int to) {
   return true;
 }
 
-TEST(SdlToneSynth, NotesPlayInTurnAtTheirPitchAndLength) {
+TEST(HostToneSynth, NotesPlayInTurnAtTheirPitchAndLength) {
   ToneSynth s(kRate);
   const Tone tune[] = {{392, 0.25}, {0, 0.125}, {311, 0.5}};
   s.Queue(tune);
@@ -48,7 +46,7 @@ TEST(SdlToneSynth, NotesPlayInTurnAtTheirPitchAndLength) {
   EXPECT_FALSE(s.TonesPlaying());
 }
 
-TEST(SdlToneSynth, PlayingEndsExactlyWithTheLastNote) {
+TEST(HostToneSynth, PlayingEndsExactlyWithTheLastNote) {
   ToneSynth s(kRate);
   const Tone note[] = {{440, 0.1}};
   s.Queue(note);
@@ -60,7 +58,7 @@ TEST(SdlToneSynth, PlayingEndsExactlyWithTheLastNote) {
   EXPECT_TRUE(s.Quiet());
 }
 
-TEST(SdlToneSynth, ManyShortNotesDoNotDrift) {
+TEST(HostToneSynth, ManyShortNotesDoNotDrift) {
   // 1/27 s is no whole number of samples; rounding each note would lose
   // about a second over this many.
   ToneSynth s(kRate);
@@ -73,7 +71,7 @@ TEST(SdlToneSynth, ManyShortNotesDoNotDrift) {
   EXPECT_FALSE(s.TonesPlaying());
 }
 
-TEST(SdlToneSynth, NotesQueuedLaterStartFromNowOrFromTheQueueEnd) {
+TEST(HostToneSynth, NotesQueuedLaterStartFromNowOrFromTheQueueEnd) {
   ToneSynth s(kRate);
   const Tone note[] = {{440, 0.5}};
   s.Skip(kRate);  // a second of nothing must not be owed to the next note
@@ -84,7 +82,7 @@ TEST(SdlToneSynth, NotesQueuedLaterStartFromNowOrFromTheQueueEnd) {
   EXPECT_NEAR(s.TonesSecondsLeft(), 0.75, 1e-6);
 }
 
-TEST(SdlToneSynth, BellSoundsBesideTheTuneAndIsNotPartOfIt) {
+TEST(HostToneSynth, BellSoundsBesideTheTuneAndIsNotPartOfIt) {
   ToneSynth s(kRate);
   s.Bell();
   EXPECT_FALSE(s.TonesPlaying());
@@ -104,6 +102,4 @@ TEST(SdlToneSynth, BellSoundsBesideTheTuneAndIsNotPartOfIt) {
 }
 
 }  // namespace
-}  // namespace qm::sdl
-
-#endif  // QUILLMERE_HAVE_SDL
+}  // namespace qm::host

@@ -1,0 +1,92 @@
+// The keyboard of every backend: a key event in neutral terms (which key,
+// which modifiers, or the text it typed) becomes the program's key strings.
+// A backend only names its library's keys in these terms.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace qm::host {
+
+// The keys the program treats apart from the text they type.
+enum class KeyName {
+  Other,  // any key not below: only its text counts
+  Enter,
+  KeypadEnter,
+  Escape,
+  Backspace,
+  Tab,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  // The keypad's digit and point keys: editing keys while Num Lock is off,
+  // text while it is on.
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
+  KeypadPeriod,
+  Letter,  // a..z, named in KeyEvent::letter
+};
+
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool num_lock = false;
+};
+
+struct KeyEvent {
+  KeyName name = KeyName::Other;
+  char letter = 0;  // 'a'..'z' when name is Letter
+  KeyMods mods;
+  bool repeat = false;  // held down: the key's auto-repeat
+};
+
+// What a key press does.
+struct KeyAction {
+  std::string key;  // the key string it delivers, or empty for none
+  // F11 or Alt+Enter: the window goes to full screen or back (not on repeat).
+  bool toggle_fullscreen = false;
+};
+
+// Translates one key press. Enter, Esc, Backspace and Tab give their codes
+// (Shift+Tab its scan code), the editing and function keys their scan codes
+// (with Ctrl, Shift or Alt where they have one), Ctrl+letter its code 1..26;
+// every other key gives nothing here and types its text, if any, through
+// AppendTextKeys. Pure; cheap.
+KeyAction TranslateKeyDown(const KeyEvent& event);
+
+// Appends one key string for each printable ASCII character of `text` (the
+// text a key press typed, UTF-8) to `keys`, and returns how many. Other
+// characters are no keys of this program; with Ctrl held and not Alt the
+// text is dropped whole, since the control letter came as its code.
+int AppendTextKeys(std::string_view text, const KeyMods& mods, std::deque<std::string>& keys);
+
+}  // namespace qm::host

@@ -1,0 +1,67 @@
+// The colours of the modes and the decoding of the plane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/palette.h"
+
+namespace qm::host {
+namespace {
+
+TEST(HostPalette, PlaneColoursPerMode) {
+  Plane plane{};
+  plane[0] = 0b00011011;  // mode 1: colours 0 1 2 3; mode 2: 0 0 0 1 1 0 1 1
+  std::vector<std::uint32_t> px(640 * 200, 1);
+  const std::uint32_t k = 0xFF000000u, c = 0xFF55FFFFu, m = 0xFFFF55FFu, w = 0xFFFFFFFFu;
+  PlaneToPixels(plane, 1, px.data(), 640);
+  EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
+            (std::vector<std::uint32_t>{k, k, c, c, m, m, w, w, k}));
+  PlaneToPixels(plane, 2, px.data(), 640);
+  EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.begin() + 9),
+            (std::vector<std::uint32_t>{k, k, k, w, w, k, w, w, k}));
+  PlaneToPixels(plane, 0, px.data(), 640);  // text mode shows nothing
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](auto p) { return p == k; }));
+}
+
+// The last byte of the last line, and what lies just past the plane's edges.
+TEST(HostPalette, PlaneDecodingAtTheEdges) {
+  Plane plane{};
+  plane[0] = 0x80;                 // mode 2 pixel (0, 0); mode 1 pixel (0, 0) colour 2
+  plane[plane.size() - 1] = 0x03;  // mode 2 pixels (638, 199), (639, 199); mode 1 (319, 199)
+  struct Case {
+    int mode, x, y, want;
+  };
+  const Case cases[] = {
+      {2, 0, 0, 1},     {2, 1, 0, 0},     {2, 639, 199, 1}, {2, 638, 199, 1}, {2, 637, 199, 0},
+      {2, 640, 199, 0}, {2, -1, 0, 0},    {2, 0, -1, 0},    {2, 639, 200, 0}, {1, 0, 0, 2},
+      {1, 319, 199, 3}, {1, 318, 199, 0}, {1, 320, 199, 0}, {1, 639, 199, 0}, {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaneColourAt(plane, c.mode, c.x, c.y), c.want)
+        << "mode " << c.mode << " (" << c.x << ", " << c.y << ")";
+  }
+  // Lines land `pitch_px` apart, and nothing between them is touched.
+  const int pitch = 700;
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(pitch) * 200, 7);
+  PlaneToPixels(plane, 2, px.data(), pitch);
+  EXPECT_EQ(px[0], 0xFFFFFFFFu);
+  EXPECT_EQ(px[640], 7u);
+  EXPECT_EQ(px[pitch - 1], 7u);
+  EXPECT_EQ(px[pitch], 0xFF000000u);
+  EXPECT_EQ(px[199 * pitch + 639], 0xFFFFFFFFu);
+  EXPECT_EQ(px[199 * pitch + 637], 0xFF000000u);
+}
+
+TEST(HostPalette, ColoursOfEachMode) {
+  EXPECT_EQ(PaletteColour(1, 1), 0x55FFFFu);
+  EXPECT_EQ(PaletteColour(1, 2), 0xFF55FFu);
+  EXPECT_EQ(PaletteColour(1, 3), 0xFFFFFFu);
+  EXPECT_EQ(PaletteColour(2, 1), 0xFFFFFFu);
+  EXPECT_EQ(PaletteColour(2, 2), 0u);  // mode 2 has two colours
+  EXPECT_EQ(PaletteColour(0, 1), 0u);  // text mode is blank
+}
+
+}  // namespace
+}  // namespace qm::host
