@@ -1,8 +1,12 @@
 // The lesson table, the key bar and the menu's keys, through the whole program.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "scenario.h"
 #include "shell/lesson_table.h"
+#include "shell/lessons.h"
 
 namespace qm {
 namespace {
@@ -57,6 +61,25 @@ TEST(LessonTable, TitlesAndGoalsHaveTheirWidths) {
   }
   EXPECT_EQ(t.goals[11], std::string(40, ' '));
   EXPECT_EQ(Gb2312ToUtf8(t.titles[8]), " 单摆运动          ");
+}
+
+// One row a lesson: the letters run A..V in menu order, and no procedure or
+// fault mark is given to two lessons.
+TEST(LessonTable, EachRowHoldsItsOwnLetterProcedureAndMark) {
+  std::set<void (*)(LessonFrame&)> procedures;
+  std::set<std::string> marks;
+  for (int k = 0; k < kLessonCount; ++k) {
+    const LessonRow& row = LessonTable()[k];
+    EXPECT_EQ(row.letter, 'A' + k);
+    EXPECT_NE(row.procedure, nullptr) << row.letter;
+    EXPECT_EQ(std::string(row.fault_mark).rfind("Lesson", 0), 0u) << row.fault_mark;
+    procedures.insert(row.procedure);
+    marks.insert(row.fault_mark);
+  }
+  EXPECT_EQ(procedures.size(), static_cast<std::size_t>(kLessonCount));
+  EXPECT_EQ(marks.size(), static_cast<std::size_t>(kLessonCount));
+  EXPECT_STREQ(LessonTable()[8].fault_mark, "LessonPendulum");
+  EXPECT_EQ(LessonTable()[8].procedure, &LessonPendulum);
 }
 
 TEST(LessonTable, KeyBarDecodesToItsHeaderAndRows) {

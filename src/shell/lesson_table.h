@@ -1,5 +1,6 @@
-// The lesson table: menu letters, titles, goal lines and procedures, and the
-// key bar decoded from its hexadecimal text.
+// The lesson table: one row per lesson with its menu letter, title, goal
+// line, procedure and fault mark; and the key bar decoded from its
+// hexadecimal text.
 #pragma once
 
 #include <array>
@@ -15,13 +16,23 @@ inline constexpr int kTitleBytes = 19;
 inline constexpr int kGoalBytes = 40;
 inline constexpr std::size_t kKeyBarWords = 712;
 
-struct LessonInfo {
-  const char* name;  // the procedure's name, for fault reports
+struct LessonRow {
+  char letter;  // the menu letter, 'A' for the first row and on in order
+  // The title and goal line (UTF-8) with the blanks that pad them to 19 and
+  // 40 bytes in GB2312: the menu prints titles back to back and the goal
+  // line is captured as a 320-pixel image.
+  int title_lead;
+  const char* title;
+  int title_trail;
+  int goal_lead;
+  const char* goal;
+  int goal_trail;
   void (*procedure)(LessonFrame&);
+  const char* fault_mark;  // the procedure's name, for fault reports
 };
 
-// Row k-1 holds lesson k (menu letter 64 + k).
-const std::array<LessonInfo, kLessonCount>& LessonProcedures();
+// `LessonTable`: row k-1 holds lesson k.
+const std::array<LessonRow, kLessonCount>& LessonTable();
 
 struct MenuTables {
   std::array<std::string, kLessonCount> titles;   // `LessonTitle`, GB2312, 19 bytes

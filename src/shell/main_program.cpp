@@ -37,7 +37,7 @@ void DrawMenu(Console& con, Shell& shell) {
   con.Locate(2);
   for (int k = 1; k <= kLessonCount; ++k) {
     con.PrintText("     ");
-    con.PrintText(std::string(1, static_cast<char>(64 + k)));
+    con.PrintText(std::string(1, LessonTable()[k - 1].letter));
     con.PrintText(shell.tables.titles[k - 1]);
     if (k % 3 == 0) con.PrintText("", true);
   }
@@ -74,16 +74,18 @@ void RunMenu(Console& con, Shell& shell) {
         cur = cur - 1 < 1 ? kLessonCount : cur - 1;
       if (scan_code == scan::kRight || scan_code == scan::kDown)
         cur = cur + 1 > kLessonCount ? 1 : cur + 1;
-      if (a > 64 && a < 87) cur = a - 64;
+      for (int k = 1; k <= kLessonCount; ++k) {
+        if (a == LessonTable()[k - 1].letter) cur = k;
+      }
       con.PutImageXor(hx, hy, shell.highlight_bar);
       con.PutImageXor(kx, 180, shell.key_cell_mark);
     }
     const int kx = KeyCellX(cur);
     con.CaptureImage(144, 162, 463, 179, shell.goal_line);
     con.CaptureImage(kx, 180, kx + 23, 199, shell.key_cell);
-    const LessonInfo& lesson = LessonProcedures()[cur - 1];
+    const LessonRow& lesson = LessonTable()[cur - 1];
     LessonFrame frame(con, shell.key_cell, shell.goal_line);
-    con.SetFaultMark(lesson.name);
+    con.SetFaultMark(lesson.fault_mark);
     lesson.procedure(frame);
     con.SetFaultMark("MainProgram");
   }
