@@ -1,0 +1,111 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of
+# it. The version and the application id come from the top CMakeLists.txt.
+include(GNUInstallDirs)
+
+set(QUILLMERE_RELEASE_DATE "2026-12-23")  # the date of this version's release
+set(QUILLMERE_HOMEPAGE "https://quillmere.org/")
+set(QUILLMERE_SCREENSHOT_URL "${QUILLMERE_HOMEPAGE}screenshots/${PROJECT_VERSION}")
+set(QUILLMERE_MAINTAINER "Quillmere developers <developers@quillmere.org>")
+set(QUILLMERE_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+set(PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
+set(PKG_SRC ${CMAKE_SOURCE_DIR}/packaging)
+
+# The Debian changelog's date line, from the release date.
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} -c
+          "import email.utils, datetime, sys; d = datetime.datetime.strptime(sys.argv[1], '%Y-%m-%d').replace(hour=12, tzinfo=datetime.timezone.utc); print(email.utils.format_datetime(d))"
+          ${QUILLMERE_RELEASE_DATE}
+  OUTPUT_VARIABLE QUILLMERE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+configure_file(${PKG_SRC}/app.desktop.in ${PKG_OUT}/${QUILLMERE_APP_ID}.desktop @ONLY)
+configure_file(${PKG_SRC}/metainfo.xml.in ${PKG_OUT}/${QUILLMERE_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PKG_SRC}/quillmere.6.in ${PKG_OUT}/quillmere.6 @ONLY)
+configure_file(${PKG_SRC}/changelog.in ${PKG_OUT}/changelog @ONLY)
+
+# Compressed as Debian keeps them, reproducibly (no name or time inside).
+find_program(GZIP gzip REQUIRED)
+foreach(doc quillmere.6 changelog)
+  add_custom_command(
+    OUTPUT ${PKG_OUT}/${doc}.gz
+    COMMAND ${GZIP} -9nc ${PKG_OUT}/${doc} > ${PKG_OUT}/${doc}.gz
+    DEPENDS ${PKG_OUT}/${doc}
+    COMMENT "Compressing ${doc}")
+endforeach()
+
+# The icons, drawn in data/ and turned into every size by the generator.
+set(ICON_OUTPUTS ${PKG_OUT}/icons/hicolor/scalable/apps/${QUILLMERE_APP_ID}.svg)
+foreach(size ${QUILLMERE_ICON_SIZES})
+  list(APPEND ICON_OUTPUTS ${PKG_OUT}/icons/hicolor/${size}x${size}/apps/${QUILLMERE_APP_ID}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${ICON_OUTPUTS}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_icons.py
+          ${CMAKE_SOURCE_DIR}/data/app_icon.txt ${QUILLMERE_APP_ID} ${PKG_OUT}/icons
+          ${QUILLMERE_ICON_SIZES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icons.py ${CMAKE_SOURCE_DIR}/data/app_icon.txt
+  COMMENT "Drawing the icons")
+add_custom_target(desktop_files ALL DEPENDS ${ICON_OUTPUTS} ${PKG_OUT}/quillmere.6.gz
+                                            ${PKG_OUT}/changelog.gz)
+
+# The metainfo's screenshots, made by the headless driver; they are published
+# at QUILLMERE_SCREENSHOT_URL, not installed.
+find_program(IMAGEMAGICK_CONVERT convert)
+if(IMAGEMAGICK_CONVERT)
+  set(SCREENSHOTS menu pendulum orbits)
+  list(TRANSFORM SCREENSHOTS PREPEND ${CMAKE_BINARY_DIR}/screenshots/)
+  list(TRANSFORM SCREENSHOTS APPEND .png)
+  add_custom_command(
+    OUTPUT ${SCREENSHOTS}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/make_screenshots.sh $<TARGET_FILE:quillmere>
+            ${CMAKE_BINARY_DIR}/screenshots
+    DEPENDS quillmere ${CMAKE_SOURCE_DIR}/tools/make_screenshots.sh
+    COMMENT "Making the screenshots")
+  add_custom_target(screenshots ALL DEPENDS ${SCREENSHOTS})
+endif()
+
+install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PKG_OUT}/${QUILLMERE_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PKG_OUT}/${QUILLMERE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${PKG_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PKG_OUT}/quillmere.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES README.md LICENSE ${PKG_SRC}/copyright ${PKG_OUT}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- the Debian package: scripts/package ---------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmere)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${QUILLMERE_MAINTAINER})
+set(CPACK_PACKAGE_VENDOR "Quillmere developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "physics course for senior secondary school")
+# CPack puts the summary above this.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Quillmere teaches mechanics, oscillations and waves in 22 lessons, from
+uniformly accelerated motion, throws and the pendulum to satellite orbits,
+collisions, beats and standing waves. Each lesson states its problem in
+Chinese with its reference data, asks for a few numbers, then draws the
+apparatus, animates the motion, plots the graphs and prints the results on a
+640x200 screen, shown in a window.
+
+It also runs without a window, on virtual time, writing pictures or text of
+any screen of a lesson.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quillmere_VERSION_ARCH.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUILLMERE_HOMEPAGE})
+# The dependencies are the libraries the program is linked with, as
+# dpkg-shlibdeps finds them, never a typed list.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
+
+if(QUILLMERE_TESTS)
+  enable_testing()
+  add_test(NAME install.desktop_integration
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR})
+endif()

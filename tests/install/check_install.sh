@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix with `cmake --install` and checks
+# what a desktop and a user meet: the menu entry, the metainfo and the
+# manual page pass their validators, one application id names the entry,
+# the metainfo, the icons and the window's class, one version is printed
+# everywhere, every icon is sharp at its size, and the installed program
+# runs a lesson.
+# usage: check_install.sh BUILD_DIR
+set -u
+build=${1:?usage: check_install.sh BUILD_DIR}
+# shellcheck source=../../scripts/xvfb-lib.sh
+. "$(dirname "$0")/../../scripts/xvfb-lib.sh"   # sets work, cleans up on exit
+
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+# A validator that is missing is a failure in CI, a skip elsewhere.
+have() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  if [ -n "${CI:-}" ]; then bad "$1 is not installed (scripts/setup installs it)"; else
+    echo "SKIP: $1 is not installed (scripts/setup installs it)"; fi
+  return 1
+}
+
+root=$work/usr
+cmake --install "$build" --prefix "$root" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
+bin=$root/bin/quillmere
+[ -x "$bin" ] || { echo "FAIL: no program in bin/"; exit 1; }
+
+desktops=("$root"/share/applications/*.desktop)
+[ ${#desktops[@]} = 1 ] && [ -f "${desktops[0]}" ] ||
+  { echo "FAIL: want one menu entry, found: ${desktops[*]}"; exit 1; }
+desktop=${desktops[0]}
+id=$(basename "$desktop" .desktop)
+metainfo=$root/share/metainfo/$id.metainfo.xml
+man_page=$root/share/man/man6/quillmere.6.gz
+doc=$root/share/doc/quillmere
+echo "application id $id"
+[[ $id =~ ^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){2,}$ ]] || bad "$id is not a reverse-DNS id"
+
+# --- the menu entry ---------------------------------------------------------
+key() { sed -n "s/^$1=//p" "$desktop"; }
+if have desktop-file-validate; then
+  desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || bad "desktop-file-validate: $(cat "$work/dfv")"
+  grep -q 'error:' "$work/dfv" && bad "desktop-file-validate: $(cat "$work/dfv")"
+fi
+[ "$(key StartupWMClass)" = "$id" ] || bad "StartupWMClass is '$(key StartupWMClass)', not $id"
+[ "$(key Icon)" = "$id" ] || bad "Icon is '$(key Icon)', not $id"
+[ "$(key Exec)" = quillmere ] || bad "Exec is '$(key Exec)'"
+[ "$(key Categories)" = "Education;Science;Physics;" ] || bad "Categories: $(key Categories)"
+for k in Name 'Name\[zh_CN\]' Comment 'Comment\[zh_CN\]' Keywords; do
+  [ -n "$(key "$k")" ] || bad "the menu entry has no $k"
+done
+
+# --- the metainfo -------------------------------------------------------------
+if have appstreamcli; then
+  appstreamcli validate --no-net "$metainfo" >"$work/asv" 2>&1 || bad "appstreamcli: $(cat "$work/asv")"
+fi
+# Prints: id, launchable, the release version, the number of list items, the
+# screenshot file names.
+python3 - "$metainfo" >"$work/meta" <<'EOF' || bad "the metainfo cannot be read"
+import sys, xml.etree.ElementTree as ET
+c = ET.parse(sys.argv[1]).getroot()
+print(c.findtext("id"))
+print(c.findtext("launchable"))
+print(c.find("releases/release").get("version"))
+print(len(c.findall("description/ul/li")))
+for img in c.findall("screenshots/screenshot/image"):
+    print(img.text.rsplit("/", 1)[-1], img.get("width"), img.get("height"))
+EOF
+mapfile -t meta <"$work/meta"
+[ "${meta[0]:-}" = "$id" ] || bad "metainfo id is '${meta[0]:-}', not $id"
+[ "${meta[1]:-}" = "$id.desktop" ] || bad "metainfo launchable is '${meta[1]:-}'"
+version=${meta[2]:-none}
+[ "${meta[3]:-0}" = 22 ] || bad "the metainfo lists ${meta[3]:-0} lessons, not 22"
+# The screenshots it names are the ones the build made, at their stated size.
+[ ${#meta[@]} -gt 4 ] || bad "the metainfo names no screenshot"
+for line in "${meta[@]:4}"; do
+  read -r name w h <<<"$line"
+  shot=$build/screenshots/$name
+  if [ ! -f "$shot" ]; then
+    if [ -n "${CI:-}" ] || command -v convert >/dev/null; then bad "no screenshot $shot"; fi
+    continue
+  fi
+  python3 - "$shot" "$w" "$h" <<'EOF' || bad "$shot is not ${w}x$h"
+import struct, sys
+d = open(sys.argv[1], "rb").read(24)
+sys.exit(struct.unpack(">II", d[16:24]) != (int(sys.argv[2]), int(sys.argv[3])))
+EOF
+done
+
+# --- one version ----------------------------------------------------------------
+[ "$("$bin" --version)" = "quillmere $version" ] ||
+  bad "--version says '$("$bin" --version)', the metainfo's release is $version"
+zcat "$man_page" | grep -q "^\.TH QUILLMERE 6 .*\"quillmere $version\"" ||
+  bad "the manual page is not of version $version"
+zcat "$doc/changelog.gz" | head -1 | grep -q "^quillmere ($version)" ||
+  bad "the changelog does not start with version $version"
+for f in README.md LICENSE copyright; do [ -s "$doc/$f" ] || bad "no $f in $doc"; done
+
+# --- the manual page ------------------------------------------------------------------
+if have man; then
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" >"$work/man.txt" 2>"$work/man.err" ||
+    bad "man failed: $(cat "$work/man.err")"
+  [ -s "$work/man.err" ] && bad "man --warnings: $(cat "$work/man.err")"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "THE HEADLESS DRIVER" "EXIT STATUS" EXAMPLES; do
+    grep -q "^$section\$" "$work/man.txt" || bad "the manual page has no $section"
+  done
+  # Every option that --help lists is in the manual too.
+  for opt in $("$bin" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -q -- "$opt" "$work/man.txt" || bad "--help lists $opt, the manual page does not"
+  done
+fi
+
+# --- the icons -------------------------------------------------------------------------
+# Every size exists at its size, in the program's four colours and clear
+# only: a blurred enlargement would blend them.
+theme=$root/share/icons/hicolor
+for n in 16 22 24 32 48 64 128 256; do
+  png=$theme/${n}x$n/apps/$id.png
+  [ -f "$png" ] || { bad "no ${n}x$n icon"; continue; }
+  python3 - "$png" "$n" <<'EOF' || bad "the ${n}x$n icon is not sharp pixels of the palette"
+import subprocess, sys
+path, n = sys.argv[1], int(sys.argv[2])
+out = subprocess.run(["convert", path, "-format", "%w %h", "info:"], capture_output=True,
+                     text=True, check=True).stdout.split()
+assert out == [str(n), str(n)], out
+raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True,
+                     check=True).stdout
+palette = {(0, 0, 0), (0x55, 0xFF, 0xFF), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0xFF)}
+seen = set()
+for i in range(0, len(raw), 4):
+    r, g, b, a = raw[i:i + 4]
+    assert a in (0, 255) and (a == 0 or (r, g, b) in palette), (i // 4, r, g, b, a)
+    if a: seen.add((r, g, b))
+assert len(seen) >= 3, "the icon has %d colours" % len(seen)
+EOF
+done
+svg=$theme/scalable/apps/$id.svg
+if [ ! -f "$svg" ]; then bad "no scalable icon"
+elif have rsvg-convert; then
+  # Drawn at 256 pixels, the scalable icon is exactly the 256 one.
+  rsvg-convert -w 256 -h 256 "$svg" -o "$work/svg256.png" || bad "rsvg-convert failed"
+  [ "$(compare -metric AE "$work/svg256.png" "$theme/256x256/apps/$id.png" null: 2>&1)" = 0 ] ||
+    bad "the scalable icon drawn at 256 differs from the 256 icon"
+fi
+
+# --- the installed program ---------------------------------------------------------------
+"$bin" --headless --keys "{wait 31}I{Enter} {Enter}{wait 4}" --text "$work/lesson.txt" ||
+  bad "the installed program's headless lesson ended with status $?"
+grep -q '周期' "$work/lesson.txt" 2>/dev/null || bad "the installed program's lesson I shows no period"
+
+# The window's class is the application id, so a dock pairs it with the entry.
+if command -v Xvfb >/dev/null && command -v xprop >/dev/null && command -v xdotool >/dev/null; then
+  if start_xvfb; then
+    SDL_AUDIODRIVER=dummy "$bin" >"$work/out" 2>&1 &
+    prog_pid=$!
+    win=$(timeout 15 xdotool search --sync --name '^Quillmere$' 2>/dev/null | head -1)
+    if [ -z "$win" ]; then bad "the installed program opened no window"; else
+      class=$(xprop -id "$win" WM_CLASS)
+      [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || bad "window class: $class"
+    fi
+  else
+    bad "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
+  fi
+elif [ -n "${CI:-}" ]; then
+  bad "Xvfb, xprop and xdotool are needed in CI"
+fi
+
+if [ $fail = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
+exit $fail
