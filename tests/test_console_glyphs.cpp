@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "console/glyphs.h"
@@ -90,7 +92,7 @@ TEST(ConsoleGlyphs, Gb2312ToUtf8) {
 
 TEST(ConsoleGlyphs, NarrowSymbolsAreCentred) {
   // These exist only 8 pixels wide in the font.
-  for (char32_t cp : {U'λ', U'α', U'Ω', U'±', U'°'}) {
+  for (char32_t cp : {U'β', U'α', U'Ω', U'±', U'°'}) {
     const std::uint8_t* g = Gb2312Glyph(UnicodeToGb2312(cp));
     ASSERT_NE(g, nullptr);
     EXPECT_GT(SetPixels16(g), 0);
@@ -105,6 +107,54 @@ TEST(ConsoleGlyphs, NarrowSymbolsAreCentred) {
   for (int r = 0; r < 16; ++r)
     for (int c : {0, 1, 2, 3, 12, 13, 14, 15}) outer |= Pixel16(gao, r, c);
   EXPECT_TRUE(outer);
+}
+
+// The symbols the lessons print are drawn for this setting where the font's
+// own drawing reads badly beside Chinese text and digits.
+struct Extent {
+  int top = 16, bottom = -1, left = 16, right = -1;
+  double mid_row = 0;
+};
+
+Extent ExtentOf16(const std::uint8_t* g) {
+  Extent e;
+  int n = 0;
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c)
+      if (Pixel16(g, r, c)) {
+        e.top = std::min(e.top, r), e.bottom = std::max(e.bottom, r);
+        e.left = std::min(e.left, c), e.right = std::max(e.right, c);
+        e.mid_row += r, ++n;
+      }
+  e.mid_row /= n;
+  return e;
+}
+
+TEST(ConsoleGlyphs, SymbolsOfTheLessonsSitAsInChineseText) {
+  const std::uint8_t* zero = AsciiGlyph('0');
+  int digit_top = 16, digit_bottom = -1;
+  for (int r = 0; r < 16; ++r)
+    if (zero[r]) digit_top = std::min(digit_top, r), digit_bottom = std::max(digit_bottom, r);
+  const double digit_mid = (digit_top + digit_bottom) / 2.0;
+
+  // "(100～300)": the range sign at the digits' mid height, not above them.
+  const Extent tilde = ExtentOf16(Gb2312Glyph(UnicodeToGb2312(U'～')));
+  EXPECT_GT(tilde.top, digit_top + 1);
+  EXPECT_NEAR(tilde.mid_row, digit_mid, 1.0);
+
+  // "波长λ =": the letter spreads over the cell instead of standing in its
+  // middle eight columns, with even margins.
+  const Extent lambda = ExtentOf16(Gb2312Glyph(UnicodeToGb2312(U'λ')));
+  EXPECT_LT(lambda.left, 4);
+  EXPECT_GT(lambda.right, 11);
+  EXPECT_LE(std::abs(lambda.left - (15 - lambda.right)), 1);
+
+  // The full stop and the enumeration comma sit low in the left half.
+  for (char32_t cp : {U'。', U'、'}) {
+    const Extent e = ExtentOf16(Gb2312Glyph(UnicodeToGb2312(cp)));
+    EXPECT_GE(e.top, 9) << static_cast<std::uint32_t>(cp);
+    EXPECT_LT(e.right, 8) << static_cast<std::uint32_t>(cp);
+  }
 }
 
 TEST(ConsoleGlyphs, BoxLinesReachBothEdges) {

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
 """Build the program's glyph table from a unifont .hex file.
 
-usage: make_glyphs.py UNIFONT.hex OUT.cpp
+usage: make_glyphs.py UNIFONT.hex OUT.cpp [OVERRIDES.txt]
 
 Writes the 16x16 glyphs of every GB2312 character (a grid of 87 rows x 94
 cells, first byte 0xA1..0xF7, second 0xA1..0xFE; unassigned cells stay
 blank), the 8x16 glyphs of ASCII 0x20..0x7E, and the GB2312 <-> Unicode
 mapping. The arrays are declared in src/console/glyph_table.h.
+
+OVERRIDES.txt (data/glyph_overrides.txt) holds 16x16 glyphs drawn as text
+grids, in the format of the artwork grids, each named by its character; they
+replace the font's drawing of those characters.
 """
 
+import os
 import sys
+
+sys.dont_write_bytecode = True  # the build must leave the source tree as it was
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_artwork import read_grids  # noqa: E402
 
 FIRST = 0xA1
 ROWS = 0xF7 - FIRST + 1  # 87
@@ -61,15 +70,37 @@ def missing_box():
     return b"".join(r.to_bytes(2, "big") for r in rows)
 
 
+def read_overrides(path):
+    """{GB2312 code: 32 glyph bytes} from the override grids."""
+    pictures, order = read_grids(path)
+    out = {}
+    for name in order:
+        p = pictures[name]
+        try:
+            code = name.encode("gb2312")
+        except UnicodeEncodeError:
+            sys.exit("%s: %s is not a GB2312 character" % (p.where, name))
+        if len(name) != 1 or len(code) != 2:
+            sys.exit("%s: %s must be one two-byte GB2312 character" % (p.where, name))
+        if (p.width, p.height) != (16, 16):
+            sys.exit("%s: %s must be 16x16" % (p.where, name))
+        glyph = bytearray()
+        for row in p.rows:
+            glyph += int(row.replace("#", "1").replace(".", "0"), 2).to_bytes(2, "big")
+        out[(code[0] << 8) | code[1]] = bytes(glyph)
+    return out
+
+
 def c_bytes(data):
     return ",".join(f"0x{b:02X}" for b in data)
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     font = read_hex(argv[1])
+    overrides = read_overrides(argv[3]) if len(argv) == 4 else {}
 
     to_unicode = [0] * (ROWS * COLS)
     glyphs = [bytes(32)] * (ROWS * COLS)
@@ -91,7 +122,10 @@ def main(argv):
             i = r * COLS + c
             to_unicode[i] = cp
             count += 1
-            if cp in font:
+            gb = ((FIRST + r) << 8) | (FIRST + c)
+            if gb in overrides:
+                glyphs[i] = overrides[gb]
+            elif cp in font:
                 glyphs[i], was_narrow = wide_glyph(cp, font[cp])
                 narrow += was_narrow
             else:
@@ -162,7 +196,7 @@ def main(argv):
     with open(argv[2], "w", encoding="ascii") as f:
         f.write("\n".join(out) + "\n")
     print(f"make_glyphs: {count} GB2312 characters ({narrow} centred from 8 pixels, "
-          f"{len(missing)} missing), {len(ascii_glyphs)} ASCII")
+          f"{len(missing)} missing, {len(overrides)} drawn over), {len(ascii_glyphs)} ASCII")
     return 0
 
 
