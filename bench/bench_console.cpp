@@ -63,7 +63,7 @@ void BM_TextRowWithScroll(benchmark::State& state) {
   Bench b;
   b.con.SetTextWindow(1, 10);
   const std::string row = "高中物理力学微机演示 V0= 40  a= 0 " + std::string(46, 'x');
-  for (auto _ : state) b.con.PrintText(row, true);
+  for (auto _ : state) b.con.PrintText(row, kNewLine);
 }
 BENCHMARK(BM_TextRowWithScroll);
 

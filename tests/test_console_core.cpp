@@ -48,7 +48,7 @@ TEST_F(ConsoleTest, NumberAdvancesCursorByItsFormattedLength) {
 TEST_F(ConsoleTest, ExactlyFullLineThenLineEndBreaksOnce) {
   con_.SetMode(2);
   con_.Locate(2, 71);
-  con_.PrintText("0123456789", true);
+  con_.PrintText("0123456789", kNewLine);
   EXPECT_EQ(con_.CursorRow(), 3);
   EXPECT_EQ(con_.CursorColumn(), 1);
   con_.PrintText("x");
@@ -145,7 +145,7 @@ TEST_F(ConsoleTest, ScrollMovesWindowRowsAndKeepsBottomBand) {
   con_.Locate(2, 1);
   con_.PrintText("second");
   con_.Locate(10, 1);
-  con_.PrintText("tenth", true);
+  con_.PrintText("tenth", kNewLine);
   EXPECT_EQ(con_.CursorRow(), 10);
   EXPECT_EQ(con_.TextLines()[0], "second");
   EXPECT_EQ(con_.TextLines()[8], "tenth");

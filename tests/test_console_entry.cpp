@@ -66,14 +66,30 @@ TEST(NumberEntry, OtherControlKeysOnlyBeep) {
   EXPECT_EQ(e.bells, 3);
 }
 
+// 255 characters at most, typed, inserted, tabbed or stepped over with
+// Right; each key refused beeps. "? " starts at column 5 of row 3: 74
+// characters there, 80 on rows 4 and 5, and the last 21 on row 6.
 TEST(NumberEntry, EntryStopsAt255Characters) {
-  const Entry e = Enter(std::string(260, '0') + "{Enter}");
-  EXPECT_EQ(e.value, 0);
-  EXPECT_EQ(e.bells, 5);
-  // 4 columns before "? ", then 2 + 255 characters over 80-column rows.
-  EXPECT_EQ(e.lines[2].size(), 80u);
-  EXPECT_EQ(e.lines[5], std::string(261 - 240, '0'));
-  EXPECT_EQ(e.row, 7);
+  const std::string zeros74(74, '0'), zeros21(21, '0');
+  struct Case {
+    std::string keys;
+    int bells;
+    std::string row3, row6;
+  };
+  const Case cases[] = {
+      {std::string(260, '0'), 5, "    ? " + zeros74, zeros21},
+      {std::string(255, '0') + "{Home}{Ins}111", 3, "    ? " + zeros74, zeros21},
+      {std::string(254, '0') + "{Home}{Ins}..", 1, "    ? ." + zeros74.substr(1), zeros21},
+      {std::string(255, '0') + "{End}{Right}{Tab}", 2, "    ? " + zeros74, zeros21},
+  };
+  for (const Case& c : cases) {
+    const Entry e = Enter(c.keys + "{Enter}");
+    EXPECT_EQ(e.value, 0) << c.keys;
+    EXPECT_EQ(e.bells, c.bells) << c.keys;
+    EXPECT_EQ(e.lines[2], c.row3) << c.keys;
+    EXPECT_EQ(e.lines[5], c.row6) << c.keys;
+    EXPECT_EQ(e.row, 7) << c.keys;
+  }
 }
 
 TEST(NumberEntry, PromptThatFillsTheRowBreaksTheLineOnce) {

@@ -172,5 +172,23 @@ TEST(Frame, ParameterPromptRetriesAtTheSamePlace) {
   EXPECT_EQ(con.CursorRow(), 3);
 }
 
+// Halves go up, negative ones too (towards zero, unlike std::round), and the
+// float's own value is what is rounded: 0.15f lies a little above 0.15.
+TEST(Frame, RoundToPlacesRoundsHalvesUp) {
+  struct Case {
+    float x;
+    int places;
+    float want;
+  };
+  const Case cases[] = {
+      {2.25f, 1, 2.3f},       {-2.25f, 1, -2.2f}, {2.24f, 1, 2.2f},   {0.15f, 1, 0.2f},
+      {0.35f, 1, 0.3f},       {1.005f, 2, 1.0f},  {1.125f, 2, 1.13f}, {-0.004f, 2, 0.0f},
+      {123.456f, 2, 123.46f}, {7.0f, 0, 7.0f},    {7.5f, 0, 8.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundToPlaces(c.x, c.places), c.want) << c.x << " to " << c.places << " places";
+  }
+}
+
 }  // namespace
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/entry_editor.h"
 #include "console/glyphs.h"
 #include "console/number_entry.h"
 #include "console/number_format.h"
@@ -269,16 +270,16 @@ void Console::WriteByte(unsigned char b) {
   }
 }
 
-void Console::PrintText(std::string_view s, bool line_end) {
+void Console::PrintText(std::string_view s, AfterPrint after) {
   RequireMode();
   const int left = pending_ ? 0 : Columns() - col_ + 1;
   if (static_cast<int>(std::min<std::size_t>(s.size(), 100000)) > left && (pending_ || col_ != 1))
     WrapLine();
   for (char c : s) WriteByte(static_cast<unsigned char>(c));
-  if (line_end) LineEnd();
+  if (after == AfterPrint::kNewLine) LineEnd();
 }
 
-void Console::PrintNumber(float x, bool line_end) { PrintText(FormatNumber(x), line_end); }
+void Console::PrintNumber(float x, AfterPrint after) { PrintText(FormatNumber(x), after); }
 
 std::vector<std::string> Console::TextLines() const {
   // Each cell shows what was last printed there; a Chinese character shows
@@ -639,105 +640,20 @@ void Console::DrawEntry(int row0, int col0, const std::string& text, std::size_t
 }
 
 std::string Console::EditEntry() {
-  constexpr std::size_t kMaxEntry = 255;
-  std::string buf;
-  std::size_t pos = 0;
-  bool insert = false;
+  EntryEditor editor;
   // When "? " filled the row the cursor is pending: the entry moves to the
   // next row with its first character, and Enter alone breaks the line once.
   bool wrap_first = pending_;
   int row0 = row_;
   int col0 = col_;
-  auto is_word = [](char ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-  };
-  auto type = [&](char ch) {
-    if (insert) {
-      if (buf.size() >= kMaxEntry) return false;
-      buf.insert(buf.begin() + static_cast<std::ptrdiff_t>(pos), ch);
-    } else if (pos < buf.size()) {
-      buf[pos] = ch;
-    } else {
-      if (buf.size() >= kMaxEntry) return false;
-      buf.push_back(ch);
-    }
-    ++pos;
-    return true;
-  };
   for (;;) {
-    std::string key = PollKey();
+    const std::string key = PollKey();
     if (key.empty()) continue;
-    const std::size_t old_len = buf.size();
-    bool ok = true;
-    if (key.size() == 2 && key[0] == '\0') {
-      const int scan = static_cast<unsigned char>(key[1]);
-      switch (scan) {
-        case scan::kLeft:
-          if (pos > 0) --pos;
-          insert = false;
-          break;
-        case scan::kRight:
-          if (pos < buf.size())
-            ++pos;
-          else
-            ok = type(' ');
-          insert = false;
-          break;
-        case scan::kHome:
-          pos = 0;
-          insert = false;
-          break;
-        case scan::kEnd:
-          pos = buf.size();
-          insert = false;
-          break;
-        case scan::kDelete:
-          if (pos < buf.size()) buf.erase(pos, 1);
-          break;
-        case scan::kInsert:
-          insert = !insert;
-          break;
-        case scan::kCtrlLeft:
-          while (pos > 0 && !is_word(buf[pos - 1])) --pos;
-          while (pos > 0 && is_word(buf[pos - 1])) --pos;
-          insert = false;
-          break;
-        case scan::kCtrlRight:
-          while (pos < buf.size() && is_word(buf[pos])) ++pos;
-          while (pos < buf.size() && !is_word(buf[pos])) ++pos;
-          insert = false;
-          break;
-        case scan::kCtrlEnd:
-          buf.erase(pos);
-          insert = false;
-          break;
-        default:
-          ok = false;
-          break;
-      }
-    } else {
-      const unsigned char ch = static_cast<unsigned char>(key[0]);
-      if (ch == kEnterChar) break;
-      if (ch == kBackspaceChar) {
-        if (pos > 0) {
-          buf.erase(pos - 1, 1);
-          --pos;
-        }
-      } else if (ch == kEscChar) {
-        buf.clear();
-        pos = 0;
-        insert = false;
-      } else if (ch == kTabChar) {
-        do {
-          ok = type(' ');
-        } while (ok && pos % 8 != 0);
-      } else if (ch < 0x20 || ch == 0x7F) {
-        ok = false;
-      } else {
-        ok = type(static_cast<char>(ch));
-      }
-    }
+    if (ScanCodeOf(key) < 0 && key[0] == kEnterChar) break;
+    const std::size_t old_len = editor.text().size();
+    const bool ok = editor.Apply(key);
     if (!ok) Beep();
+    const std::string& buf = editor.text();
     if (wrap_first) {
       if (buf.empty()) continue;
       WrapLine();
@@ -750,9 +666,10 @@ std::string Console::EditEntry() {
   }
   if (wrap_first) {
     LineEnd();
-    return buf;
+    return editor.text();
   }
   // The cursor goes behind the entry, then the line end.
+  const std::string& buf = editor.text();
   const int cols = Columns();
   const std::size_t lin = static_cast<std::size_t>(col0 - 1) + buf.size();
   if (buf.empty()) {
@@ -771,7 +688,7 @@ std::string Console::EditEntry() {
   }
   lead_byte_ = -1;
   LineEnd();
-  return buf;
+  return editor.text();
 }
 
 float Console::InputNumber() {
@@ -796,8 +713,8 @@ float Console::InputNumber() {
 void Console::ShowFatalReport(std::string_view message) {
   if (mode_ != 1 && mode_ != 2) SetMode(2);
   if (pending_ || col_ != 1) LineEnd();
-  PrintText(message, true);
-  PrintText("in " + fault_mark_, true);
+  PrintText(message, kNewLine);
+  PrintText("in " + fault_mark_, kNewLine);
   PrintText("Hit any key to return to system");
   while (PollKey().empty()) {
   }

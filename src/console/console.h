@@ -39,6 +39,10 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+// Where a print leaves the cursor: PrintText("...", kNewLine) ends the line.
+enum class AfterPrint { kStay, kNewLine };
+inline constexpr AfterPrint kNewLine = AfterPrint::kNewLine;
+
 inline constexpr int kTextRowPitch = 18;
 inline constexpr int kTextRows = 11;  // rows wholly on the 200-line screen
 inline constexpr int kMaxTextColumns = 80;
@@ -59,8 +63,10 @@ class Console {
   // Either value may be omitted; an omitted one keeps the current one.
   void Locate(std::optional<int> row, std::optional<int> col = std::nullopt);
   // s is GB2312 bytes (use the _gb literal for Chinese text in the source).
-  void PrintText(std::string_view s, bool line_end = false);
-  void PrintNumber(float x, bool line_end = false);
+  // The cursor stays behind the text, or with kNewLine moves to the start of
+  // the next line (scrolling the text window at its bottom).
+  void PrintText(std::string_view s, AfterPrint after = AfterPrint::kStay);
+  void PrintNumber(float x, AfterPrint after = AfterPrint::kStay);
   int CursorColumn() const;
   int CursorRow() const { return row_; }
   int Columns() const { return mode_ == 1 ? 40 : 80; }

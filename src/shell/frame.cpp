@@ -1,5 +1,7 @@
 #include "shell/frame.h"
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -23,7 +25,7 @@ const char* PromptLiteral(int mode) {
 void PrintLines(Console& con, std::initializer_list<TextLine> lines) {
   for (const TextLine& line : lines) {
     con.Locate(line.row, line.col);
-    con.PrintText(Utf8ToGb2312(line.utf8), true);
+    con.PrintText(Utf8ToGb2312(line.utf8), kNewLine);
   }
 }
 
@@ -101,6 +103,12 @@ float ParameterPrompt(LessonFrame& frame, int row, int col, std::string_view pro
     if (accept(v)) return v;
     ShowInputError(frame);
   }
+}
+
+float RoundToPlaces(float x, int places) {
+  double scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  return static_cast<float>(std::floor(static_cast<double>(x) * scale + 0.5) / scale);
 }
 
 }  // namespace qm

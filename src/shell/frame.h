@@ -72,4 +72,9 @@ void ShowInputError(LessonFrame& frame);
 float ParameterPrompt(LessonFrame& frame, int row, int col, std::string_view prompt_gb,
                       std::optional<float> default_value, const std::function<bool(float)>& accept);
 
+// x rounded to `places` decimals for printing, halves up, as the lessons'
+// worked values are: floor(x * 10^places + 0.5) / 10^places in double,
+// stored as a float.
+float RoundToPlaces(float x, int places);
+
 }  // namespace qm

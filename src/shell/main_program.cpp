@@ -39,7 +39,7 @@ void DrawMenu(Console& con, Shell& shell) {
     con.PrintText("     ");
     con.PrintText(std::string(1, LessonTable()[k - 1].letter));
     con.PrintText(shell.tables.titles[k - 1]);
-    if (k % 3 == 0) con.PrintText("", true);
+    if (k % 3 == 0) con.PrintText("", kNewLine);
   }
   con.Locate(10, 79);
   con.DrawLine(0, 13, 639, 173, -1, LineKind::Box);

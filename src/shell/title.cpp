@@ -48,7 +48,7 @@ void BuildScreen(Console& con, std::string_view english_title,
   con.SetMode(2);
   con.ClearScreen(ClearKind::WholeScreen);
   con.Locate(1, 18);
-  con.PrintText(english_title, true);
+  con.PrintText(english_title, kNewLine);
   con.Locate(4, kShortNameColumn);
   con.PrintText(Utf8ToGb2312(kShortName));
   con.PutImageXor(290, 75, captions[1]);   // "力学部分", under the short name

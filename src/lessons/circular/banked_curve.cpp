@@ -67,7 +67,7 @@ void LessonBankedCurve(LessonFrame& frame) {
       std::atan(std::pow(static_cast<double>(V), 2) / (static_cast<double>(R) * 9.8)) * 57.3);
   con.Locate(7, 2);
   con.PrintText("路面倾角A="_gb);
-  con.PrintNumber(static_cast<float>(std::floor(static_cast<double>(A) * 100 + 0.5) / 100), true);
+  con.PrintNumber(RoundToPlaces(A, 2), kNewLine);
   KeyPrompt(frame, kPromptExit);
 }
 

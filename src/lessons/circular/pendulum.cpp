@@ -23,7 +23,7 @@ void LessonPendulum(LessonFrame& frame) {
   const float T = static_cast<float>(6.2832 / omega);
   con.Locate(4, 1);
   con.PrintText("周期 T="_gb);
-  con.PrintNumber(static_cast<float>(std::floor(static_cast<double>(T) * 10 + 0.5) / 10), true);
+  con.PrintNumber(RoundToPlaces(T, 1), kNewLine);
 
   // One pixel a centimetre across; heights times 5/12 for the tall mode-2
   // pixel, so the bob keeps to the circle as seen on the screen.

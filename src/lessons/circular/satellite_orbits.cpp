@@ -13,10 +13,10 @@ namespace {
 void DrawAxes(Console& con) {
   con.DrawLine(440, 25, 440, 100);
   con.Locate(2, 56);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
   con.DrawLine(440, 100, 600, 100);
   con.Locate(6, 78);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
   int row = 2;
   con.DrawCircle(440, 100, 55, 1);  // the Earth, drawn once
   con.Locate(1, 40);
-  con.PrintText("参考数据:V0=5;7.9;9;10;11"_gb, true);
+  con.PrintText("参考数据:V0=5;7.9;9;10;11"_gb, kNewLine);
 
   for (;;) {
     const float default_speed = 10;
@@ -50,11 +50,11 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
     const float A = static_cast<float>(
         std::floor(std::pow(10.0, 6) / ((1 - static_cast<double>(e)) * 1000) * 6.4));
     con.Locate(row, 2);
-    con.PrintNumber(V0, true);
+    con.PrintNumber(V0, kNewLine);
     con.Locate(row, 8);
-    con.PrintNumber(static_cast<float>(std::floor(static_cast<double>(e) * 100 + 0.5) / 100), true);
+    con.PrintNumber(RoundToPlaces(e, 2), kNewLine);
     con.Locate(row, 14);
-    con.PrintNumber(A, true);
+    con.PrintNumber(A, kNewLine);
     DrawAxes(con);
 
     // The focal polar equation r = A (1 - e^2) / (1 + e cos phi), 100 km a

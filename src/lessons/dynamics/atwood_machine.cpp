@@ -38,7 +38,7 @@ void LessonAtwoodMachine(LessonFrame& frame) {
       static_cast<float>((static_cast<double>(M1) - M2) / (static_cast<double>(M1) + M2) * 9.8);
   con.Locate(3, 2);
   con.PrintText("加速度a="_gb);
-  con.PrintNumber(static_cast<float>(std::floor(static_cast<double>(a) * 100 + 0.5) / 100), true);
+  con.PrintNumber(RoundToPlaces(a, 2), kNewLine);
 
   for (int t = 0; t <= 5; ++t) {
     AtwoodDisplacement[t] = static_cast<float>(static_cast<double>(t) * t * a / 2);
@@ -47,9 +47,7 @@ void LessonAtwoodMachine(LessonFrame& frame) {
     con.PrintText("(");
     con.PrintNumber(static_cast<float>(t));
     con.PrintText(")=");
-    con.PrintNumber(static_cast<float>(
-                        std::floor(static_cast<double>(AtwoodDisplacement[t]) * 100 + 0.5) / 100),
-                    true);
+    con.PrintNumber(RoundToPlaces(AtwoodDisplacement[t], 2), kNewLine);
   }
 
   // One unit of displacement is one pixel row: the left weight goes down, the

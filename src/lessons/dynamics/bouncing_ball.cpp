@@ -28,9 +28,9 @@ void LessonBouncingBall(LessonFrame& frame) {
   con.DrawLine(20, 140, 620, 140);
   con.DrawLine(20, 140, 20, 45);
   con.Locate(9, 80);
-  con.PrintText("t", true);
+  con.PrintText("t", kNewLine);
   con.Locate(3, 2);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
 
   // The floor is row 140, one unit of height one row up, 12 pixels a second.
   // The offset is advanced before the floor test, so the next flight starts
@@ -58,13 +58,12 @@ void LessonBouncingBall(LessonFrame& frame) {
     con.Locate(i + 1, 38);
     con.PrintText("次数N("_gb);
     con.PrintNumber(static_cast<float>(i));
-    con.PrintText("):", true);
+    con.PrintText("):", kNewLine);
     con.Locate(i + 1, 49);
     con.PrintText("高度H("_gb);
     con.PrintNumber(static_cast<float>(i));
     con.PrintText(")=");
-    con.PrintNumber(
-        static_cast<float>(std::floor(static_cast<double>(BounceHeight[i]) * 10 + 0.5) / 10), true);
+    con.PrintNumber(RoundToPlaces(BounceHeight[i], 1), kNewLine);
   }
 
   KeyPrompt(frame, kPromptExit);

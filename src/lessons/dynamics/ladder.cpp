@@ -35,10 +35,6 @@ bool FigureFits(float x, float y) {
   return px >= 0 && py >= 0 && px + 11 <= 639 && py + 31 <= 199;
 }
 
-float Rounded1(float v) {
-  return static_cast<float>(std::floor(static_cast<double>(v) * 10 + 0.5) / 10);
-}
-
 }  // namespace
 
 void LessonLadder(LessonFrame& frame) {
@@ -96,7 +92,7 @@ void LessonLadder(LessonFrame& frame) {
   for (const auto& r : results) {
     con.Locate(r.row, 40);
     con.PrintText(Utf8ToGb2312(r.label));
-    con.PrintNumber(Rounded1(r.value), true);
+    con.PrintNumber(RoundToPlaces(r.value, 1), kNewLine);
   }
   KeyPrompt(frame, kPromptContinue);
 

@@ -40,9 +40,9 @@ void LessonTranslationRotation(LessonFrame& frame) {
   con.DrawLine(110, 158, 120, 148);
   con.DrawLine(130, 158, 120, 148);
   con.Locate(9, 14);
-  con.PrintText("C", true);
+  con.PrintText("C", kNewLine);
   con.Locate(9, 19);
-  con.PrintText("F", true);
+  con.PrintText("F", kNewLine);
   for (float t = 0; t <= 200; t = t + 15) {
     const float y = static_cast<float>(150 - t / 1.5);
     con.DrawLine(60, y, 180, y, 1);
@@ -53,7 +53,7 @@ void LessonTranslationRotation(LessonFrame& frame) {
   }
   con.DrawLine(120, 0, 120, 150);
   con.Locate(1, 14);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
   Pause(frame, 100);
 
   // Translation and rotation: the force acts 20 pixels right of the centre.
@@ -64,9 +64,9 @@ void LessonTranslationRotation(LessonFrame& frame) {
   con.DrawLine(400, 160, 410, 150);
   con.DrawLine(420, 160, 410, 150);
   con.Locate(9, 48);
-  con.PrintText("C", true);
+  con.PrintText("C", kNewLine);
   con.Locate(9, 54);
-  con.PrintText("F", true);
+  con.PrintText("F", kNewLine);
   for (float t = 0; t <= 200; t = t + 10) {
     const float a = static_cast<float>(t / 57.3);
     const float yc = static_cast<float>(150 - t / 1.5);
@@ -83,7 +83,7 @@ void LessonTranslationRotation(LessonFrame& frame) {
   }
   con.DrawLine(390, 0, 390, 150);
   con.Locate(1, 48);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
 
   KeyPrompt(frame, kPromptExit);
 }

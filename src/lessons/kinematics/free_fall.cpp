@@ -48,12 +48,12 @@ void LessonFreeFall(LessonFrame& frame) {
   con.PrintText("Yv(");
   con.PrintNumber(t_end);
   con.PrintText(")=");
-  con.PrintNumber(static_cast<float>(std::floor(100.0 * yv + 0.5) / 100), true);
+  con.PrintNumber(RoundToPlaces(yv, 2), kNewLine);
   con.Locate(6, 3);
   con.PrintText("Ym(");
   con.PrintNumber(t_end);
   con.PrintText(")=");
-  con.PrintNumber(static_cast<float>(std::floor(100.0 * ym + 0.5) / 100), true);
+  con.PrintNumber(RoundToPlaces(ym, 2), kNewLine);
   KeyPrompt(frame, kPromptExit);
 }
 

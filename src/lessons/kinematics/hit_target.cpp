@@ -32,9 +32,9 @@ void LessonHitTarget(LessonFrame& frame) {
   // The line of sight ends where the target hangs before the shot.
   con.DrawLine(250, 140, x0, static_cast<float>(140 - distance_m * tan_c / 2.4));
   con.Locate(8, 78);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
   con.Locate(1, 32);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
 
   const double vx = v0 * std::cos(c_rad);
   const double vy = v0 * std::sin(c_rad);

@@ -41,16 +41,16 @@ void LessonMotionCurves(LessonFrame& frame) {
   int stage = 2;
   SetupLessonScreen(frame, stage);
   con.Locate(1, 1);
-  con.PrintText("图示质点直线运动的V-t曲线,试绘制相应的S-t曲线。"_gb, true);
+  con.PrintText("图示质点直线运动的V-t曲线,试绘制相应的S-t曲线。"_gb, kNewLine);
   con.DrawLine(50, 100, 590, 100);
   con.DrawLine(50, 100, 50, 35);
   con.DrawLine(50, 100, 150, 50);
   con.DrawLine(150, 50, 350, 50);
   con.DrawLine(350, 50, 450, 100);
   con.Locate(2, 5);
-  con.PrintText("V", true);
+  con.PrintText("V", kNewLine);
   con.Locate(7, 72);
-  con.PrintText("t", true);
+  con.PrintText("t", kNewLine);
   DrawStageMarkers(frame, 50, false);
   con.DrawLine(50, 50, 55, 50);
   // The tick at V = 1 gets its label on its own text row, just left of the
@@ -74,9 +74,9 @@ void LessonMotionCurves(LessonFrame& frame) {
   con.DrawLine(50, 100, 590, 100);
   con.DrawLine(50, 100, 50, 20);
   con.Locate(7, 74);
-  con.PrintText("t", true);
+  con.PrintText("t", kNewLine);
   con.Locate(1, 5);
-  con.PrintText("S", true);
+  con.PrintText("S", kNewLine);
   // The chain continues from the top of the displacement axis, so its first
   // line runs back down the axis to the origin.
   float s1 = 0;
@@ -101,7 +101,7 @@ void LessonMotionCurves(LessonFrame& frame) {
   con.DrawLine(50, 70, 55, 70);
   con.DrawLine(50, 35, 55, 35);
   con.Locate(2, 3);
-  con.PrintText("200", true);
+  con.PrintText("200", kNewLine);
   KeyPrompt(frame, kPromptContinue);
 
   con.ClearScreen(ClearKind::TextWindow);

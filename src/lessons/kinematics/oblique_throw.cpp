@@ -9,8 +9,6 @@ namespace qm {
 
 namespace {
 
-float RoundTenth(float x) { return static_cast<float>(std::floor(10.0 * x + 0.5) / 10); }
-
 // A point in metres on the graph: one pixel per metre across, half a pixel
 // per metre up, the launch point at (40, 130).
 double PixelX(float x_m) { return 40.0 + x_m; }
@@ -38,17 +36,17 @@ void LessonObliqueThrow(LessonFrame& frame) {
   // The labels follow the text grid, not the scale of the graph.
   for (int j = 0; j <= 4; ++j) {
     con.Locate(9, 12 * j + 15);
-    con.PrintNumber(static_cast<float>(100 * j + 100), true);
+    con.PrintNumber(static_cast<float>(100 * j + 100), kNewLine);
   }
   for (int i = 1; i <= 4; ++i) con.DrawLine(40, 130 - 26 * i, 45, 130 - 26 * i);
   for (int n = 0; n <= 4; n += 2) {
     con.Locate(static_cast<int>(std::nearbyint(8 - 3.3 * n / 2)), 1);
-    con.PrintNumber(static_cast<float>(50 * n), true);
+    con.PrintNumber(static_cast<float>(50 * n), kNewLine);
   }
   con.Locate(9, 75);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
   con.Locate(1, 6);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
 
   // Angles go to radians by 57.3 in this lesson.
   const double c_rad = c_deg / 57.3;
@@ -103,10 +101,10 @@ void LessonObliqueThrow(LessonFrame& frame) {
   }
   con.Locate(1, 63);
   con.PrintText("真空升高="_gb);
-  con.PrintNumber(RoundTenth(vacuum_h[1]), true);
+  con.PrintNumber(RoundToPlaces(vacuum_h[1], 1), kNewLine);
   con.Locate(2, 63);
   con.PrintText("介质升高="_gb);
-  con.PrintNumber(RoundTenth(medium_h[1]), true);
+  con.PrintNumber(RoundToPlaces(medium_h[1], 1), kNewLine);
 
   // The vacuum range is taken at the first sample at or below the ground.
   int tv = 51;
@@ -129,10 +127,10 @@ void LessonObliqueThrow(LessonFrame& frame) {
 
   con.Locate(3, 63);
   con.PrintText("真空射程="_gb);
-  con.PrintNumber(RoundTenth(vacuum_range), true);
+  con.PrintNumber(RoundToPlaces(vacuum_range, 1), kNewLine);
   con.Locate(4, 63);
   con.PrintText("介质射程="_gb);
-  con.PrintNumber(RoundTenth(medium_range), true);
+  con.PrintNumber(RoundToPlaces(medium_range, 1), kNewLine);
   KeyPrompt(frame, kPromptExit);
 }
 

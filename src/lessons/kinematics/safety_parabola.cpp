@@ -23,17 +23,17 @@ void LessonSafetyParabola(LessonFrame& frame) {
   const float height_m = static_cast<float>(static_cast<double>(v0) * v0 / 19.6);
   con.Locate(2, 2);
   con.PrintText("安全半径R="_gb);
-  con.PrintNumber(static_cast<float>(std::floor(100.0 * radius_m + 0.5) / 100), true);
+  con.PrintNumber(RoundToPlaces(radius_m, 2), kNewLine);
   con.Locate(3, 2);
   con.PrintText("安全高度H="_gb);
-  con.PrintNumber(static_cast<float>(std::floor(100.0 * height_m + 0.5) / 100), true);
+  con.PrintNumber(RoundToPlaces(height_m, 2), kNewLine);
 
   con.DrawLine(0, 120, 620, 120);
   con.DrawLine(300, 20, 300, 120);
   con.Locate(1, 40);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
   con.Locate(8, 76);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
   // Dark from the launch point to the left foot of the safety parabola; the
   // first trajectory starts from there and draws the stretch again.
   con.DrawLineTo(300 - static_cast<double>(radius_m), 120, 0);

@@ -39,7 +39,7 @@ void LessonUniformAcceleration(LessonFrame& frame) {
   con.PrintText("V0=");
   con.PrintNumber(v0);
   con.PrintText("   a=");
-  con.PrintNumber(a, true);
+  con.PrintNumber(a, kNewLine);
 
   std::array<float, 201> s{};
   for (int t = 0; t <= 50; ++t)
@@ -60,14 +60,14 @@ void LessonUniformAcceleration(LessonFrame& frame) {
     con.DrawLine(5, 100, 639, 100);
     con.DrawCircle(x, 100, 2);
     con.Locate(4, 1);
-    con.PrintText("t", true);
+    con.PrintText("t", kNewLine);
     con.Locate(5, 1);
-    con.PrintText("X", true);
+    con.PrintText("X", kNewLine);
     const int c = RoundCoord(static_cast<double>(s[t]) / 8 + 2);
     con.Locate(4, c);
-    con.PrintNumber(static_cast<float>(t), true);
+    con.PrintNumber(static_cast<float>(t), kNewLine);
     con.Locate(5, c);
-    con.PrintNumber(std::floor(s[t]), true);
+    con.PrintNumber(std::floor(s[t]), kNewLine);
   }
   KeyPrompt(frame, kPromptExit);
 }

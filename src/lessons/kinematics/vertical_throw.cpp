@@ -8,12 +8,6 @@
 
 namespace qm {
 
-namespace {
-
-float RoundTenth(float x) { return static_cast<float>(std::floor(10.0 * x + 0.5) / 10); }
-
-}  // namespace
-
 void LessonVerticalThrow(LessonFrame& frame) {
   Console& con = frame.console();
 
@@ -37,7 +31,7 @@ void LessonVerticalThrow(LessonFrame& frame) {
   con.PrintText("t ");
   con.PrintText("     Y(t)");
   con.PrintText("         t");
-  con.PrintText("      Y(t)", true);
+  con.PrintText("      Y(t)", kNewLine);
 
   auto store = [&](int t) {
     // The velocity is worked in single precision, as the table holds it: a
@@ -54,17 +48,17 @@ void LessonVerticalThrow(LessonFrame& frame) {
       con.Locate(t - 2, 22);
     con.PrintNumber(static_cast<float>(t));
     con.PrintText("    ");
-    con.PrintNumber(RoundTenth(height[t]), true);
+    con.PrintNumber(RoundToPlaces(height[t], 1), kNewLine);
   }
 
   const float flight_s = static_cast<float>(2.0 * v0 / 9.8);
   const float top_m = static_cast<float>(static_cast<double>(v0) * v0 / 19.6);
   con.Locate(7, 3);
   con.PrintText("落地时间="_gb);
-  con.PrintNumber(RoundTenth(flight_s), true);
+  con.PrintNumber(RoundToPlaces(flight_s, 1), kNewLine);
   con.Locate(8, 3);
   con.PrintText("最大高度="_gb);
-  con.PrintNumber(RoundTenth(top_m), true);
+  con.PrintNumber(RoundToPlaces(top_m, 1), kNewLine);
 
   // The table always runs to 8 s: a slow ball is below the ground by then,
   // and its circles are clipped by the screen's edge.

@@ -18,10 +18,10 @@ constexpr int kSamples = 560;
 void DrawAxes(Console& con) {
   con.DrawLine(10, 100, 640, 100);
   con.Locate(7, 80);
-  con.PrintText("T", true);
+  con.PrintText("T", kNewLine);
   con.DrawLine(10, 150, 10, 36);
   con.Locate(2, 3);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
 }
 
 float Oscillation(float N, float t) {
@@ -55,7 +55,7 @@ void LessonBeats(LessonFrame& frame) {
   SetupLessonScreen(frame, stage);
   con.SetPixel(10, 80);
   con.Locate(1, 1);
-  con.PrintText("参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"_gb, true);
+  con.PrintText("参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860"_gb, kNewLine);
   const float N1 =
       ParameterPrompt(frame, 2, 5, "频率N1= [800]      "_gb, 800.0f, [](float v) { return v > 0; });
   const float N2 =

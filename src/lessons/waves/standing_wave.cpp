@@ -21,10 +21,10 @@ float Wave(float T, float q) {
 void DrawFrame(Console& con) {
   con.DrawLine(10, 100, 640, 100);
   con.Locate(6, 80);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
   con.DrawLine(10, 160, 10, 30);
   con.Locate(2, 5);
-  con.PrintText("Y", true);
+  con.PrintText("Y", kNewLine);
   con.DrawLine(610, 160, 610, 12);  // the wall
   for (int i = 1; i <= 6; ++i) con.DrawLine(100 * i + 10, 95, 100 * i + 10, 105);
 }
@@ -55,11 +55,11 @@ void LessonStandingWave(LessonFrame& frame) {
   for (float T = 0; T <= 0.1f; T = T + 0.025f) {
     DrawFrame(con);
     con.Locate(2, 20);
-    con.PrintText("周期P=0.1"_gb, true);
+    con.PrintText("周期P=0.1"_gb, kNewLine);
     con.SetPixel(10, 100 - 30 * std::cos(3600.0 * T / kDegPerRad));
     con.Locate(2, 56);
     con.PrintText("t=");
-    con.PrintNumber(T, true);
+    con.PrintNumber(T, kNewLine);
 
     for (int q = 0; q <= 600; q += 2) {
       X[q] = static_cast<float>(q + 10);

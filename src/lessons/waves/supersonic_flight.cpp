@@ -37,7 +37,7 @@ void LessonSupersonicFlight(LessonFrame& frame) {
 
   con.DrawLine(0, 100, 600, 100);
   con.Locate(7, 76);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
   for (int i = 0; i <= 10; ++i) {
     const float x = AircraftX(i, M);
     con.DrawLine(x, 95, x, 105);

@@ -15,7 +15,7 @@ void LessonTravellingWave(LessonFrame& frame) {
   int stage = 2;
   SetupLessonScreen(frame, stage);
   con.Locate(1, 2);
-  con.PrintText("振幅A=30"_gb, true);
+  con.PrintText("振幅A=30"_gb, kNewLine);
   const float lambda = ParameterPrompt(frame, 2, 2, "波长λ=(100～300) [200]      "_gb, 200.0f,
                                        [](float v) { return v >= 100 && v <= 300; });
   // Compared as stored, so that 0.05 and 0.2 themselves are accepted.
@@ -27,9 +27,9 @@ void LessonTravellingWave(LessonFrame& frame) {
   con.DrawLine(20, 100, 570, 100);
   con.DrawLine(20, 160, 20, 50);
   con.Locate(7, 75);
-  con.PrintText("t", true);
+  con.PrintText("t", kNewLine);
   con.Locate(3, 2);
-  con.PrintText("X", true);
+  con.PrintText("X", kNewLine);
   con.SetPixel(20, 120);
 
   // The waveform is shown at the instant T = 0, where the period drops out.
