@@ -45,6 +45,17 @@ add_custom_command(
           ${QUILLMERE_ICON_SIZES}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icons.py ${CMAKE_SOURCE_DIR}/data/app_icon.txt
   COMMENT "Drawing the icons")
+# The same drawing on the window itself.
+if(TARGET qm_sdl)
+  set(WINDOW_ICON_CPP ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)
+  add_custom_command(
+    OUTPUT ${WINDOW_ICON_CPP}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_icons.py --window-icon
+            ${CMAKE_SOURCE_DIR}/data/app_icon.txt 64 ${WINDOW_ICON_CPP}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icons.py ${CMAKE_SOURCE_DIR}/data/app_icon.txt
+    COMMENT "Drawing the window's icon")
+  target_sources(qm_sdl PRIVATE ${WINDOW_ICON_CPP})
+endif()
 add_custom_target(desktop_files ALL DEPENDS ${ICON_OUTPUTS} ${PKG_OUT}/quillmere.6.gz
                                             ${PKG_OUT}/changelog.gz)
 

@@ -159,6 +159,17 @@ if command -v Xvfb >/dev/null && command -v xprop >/dev/null && command -v xdoto
     if [ -z "$win" ]; then bad "the installed program opened no window"; else
       class=$(xprop -id "$win" WM_CLASS)
       [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || bad "window class: $class"
+      # The window carries the 64-pixel icon itself, pixel for pixel.
+      xprop -id "$win" -notype 32c _NET_WM_ICON >"$work/wm_icon"
+      python3 - "$work/wm_icon" "$theme/64x64/apps/$id.png" <<'EOF' || bad "the window's icon is not the 64-pixel icon"
+import subprocess, sys
+values = [int(v) for v in open(sys.argv[1]).read().split("=", 1)[1].split(",")]
+raw = subprocess.run(["convert", sys.argv[2], "-depth", "8", "rgba:-"], capture_output=True,
+                     check=True).stdout
+want = [64, 64] + [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]
+                   for i in range(0, len(raw), 4)]
+sys.exit(values != want)
+EOF
     fi
   else
     bad "Xvfb did not start: $(tail -1 "$work/xvfb.log")"

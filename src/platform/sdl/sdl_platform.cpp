@@ -21,6 +21,7 @@
 #include "platform/host/scaler.h"
 #include "platform/host/time_of_day.h"
 #include "platform/host/tone_synth.h"
+#include "platform/sdl/window_icon.h"
 
 namespace qm {
 namespace {
@@ -292,6 +293,13 @@ bool SdlPlatform::OpenWindow(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 160, 120);
+  // SDL only reads the pixels while it copies them to the window.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint8_t*>(sdl::kWindowIconRgba), sdl::kWindowIconSize,
+          sdl::kWindowIconSize, 32, sdl::kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   if (SDL_GetWindowSurface(window_) == nullptr) {
     error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
     return false;
