@@ -1,0 +1,124 @@
+#include "platform/host/controls.h"
+
+#include <utility>
+#include <vector>
+
+namespace qm::host {
+
+std::optional<Control> ControlForKey(std::string_view key, KeyMods m) {
+  if (key == "Pause") return Control::Freeze;
+  if (key == "ScrollLock") return Control::Mute;
+  if (key == "Enter" && m.alt && !m.ctrl) return Control::FullScreen;
+  if (key == "F11") {
+    if (m.ctrl) return Control::Slower;
+    if (m.shift) return Control::Palette;
+    return Control::FullScreen;
+  }
+  if (key == "F12") {
+    if (m.ctrl) return Control::Faster;
+    if (m.shift) return Control::Record;
+    return Control::Screenshot;
+  }
+  return std::nullopt;
+}
+
+std::span<const ControlHelp> ControlKeysHelp() {
+  static constexpr ControlHelp kHelp[] = {
+      {"F11, Alt+Enter", "full screen on and off"},
+      {"Pause/Break", "freeze the lesson (its clock and keys) and go on"},
+      {"Ctrl+F11, Ctrl+F12", "slower, faster: 1, 1/2, 1/4 or 1/8 of real time"},
+      {"F12", "save the screen as a PNG in the pictures folder"},
+      {"Shift+F12", "start and stop recording an animated GIF there"},
+      {"Shift+F11", "paper colours (black on white) and back"},
+      {"Scroll Lock", "sound off and on"},
+  };
+  return kHelp;
+}
+
+std::string SpeedWords(int divisor) {
+  switch (divisor) {
+    case 2:
+      return "½ speed";
+    case 4:
+      return "¼ speed";
+    case 8:
+      return "⅛ speed";
+    default:
+      return "";
+  }
+}
+
+Controls::Controls(ControlSettings settings, std::int64_t real_us)
+    : clock_(real_us, settings.speed_divisor), paper_(settings.paper), muted_(settings.muted) {}
+
+ControlRequest Controls::Apply(Control c, std::int64_t real_us) {
+  switch (c) {
+    case Control::FullScreen:
+      return ControlRequest::ToggleFullScreen;
+    case Control::Freeze:
+      if (clock_.Frozen())
+        clock_.Resume(real_us);
+      else
+        clock_.Freeze(real_us);
+      return ControlRequest::None;
+    case Control::Screenshot:
+      return ControlRequest::SaveScreenshot;
+    case Control::Record:
+      return ControlRequest::ToggleRecording;
+    case Control::Slower:
+      clock_.Slower(real_us);
+      return ControlRequest::None;
+    case Control::Faster:
+      clock_.Faster(real_us);
+      return ControlRequest::None;
+    case Control::Palette:
+      paper_ = !paper_;
+      return ControlRequest::None;
+    case Control::Mute:
+      muted_ = !muted_;
+      return ControlRequest::None;
+  }
+  return ControlRequest::None;
+}
+
+void Controls::Deliver(std::string key, std::deque<std::string>& keys) {
+  if (clock_.Frozen() || !held_.empty()) {
+    held_.push_back(std::move(key));
+    ReleaseHeld(keys);
+    return;
+  }
+  keys.push_back(std::move(key));
+}
+
+void Controls::ReleaseHeld(std::deque<std::string>& keys) {
+  if (clock_.Frozen()) return;
+  while (!held_.empty()) {
+    keys.push_back(std::move(held_.front()));
+    held_.pop_front();
+  }
+}
+
+void Controls::Report(std::string message, std::int64_t real_us) {
+  report_ = std::move(message);
+  report_until_us_ = real_us + kReportMicros;
+}
+
+std::string Controls::Title(std::int64_t real_us) const {
+  std::vector<std::string> state;
+  if (clock_.Frozen()) state.emplace_back("paused");
+  if (clock_.Divisor() != 1) state.push_back(SpeedWords(clock_.Divisor()));
+  if (recording_) state.emplace_back("recording");
+  if (paper_) state.emplace_back("paper colours");
+  if (muted_) state.emplace_back("muted");
+  std::string title = "Quillmere";
+  for (std::size_t i = 0; i < state.size(); ++i) title += (i == 0 ? " — " : ", ") + state[i];
+  if (!report_.empty() && real_us < report_until_us_) title += " — " + report_;
+  return title;
+}
+
+std::optional<std::int64_t> Controls::TitleChangesAt(std::int64_t real_us) const {
+  if (!report_.empty() && real_us < report_until_us_) return report_until_us_;
+  return std::nullopt;
+}
+
+}  // namespace qm::host

@@ -1,0 +1,109 @@
+// The classroom controls every interactive backend shares: hold the picture
+// still, slow it down, save it, record it, print-friendly colours, silence.
+// They use only keys the program never receives, and act on the clock and
+// the keys the program sees, so no lesson knows of them. The backend feeds
+// key presses and the real time in; what needs the picture or a file (a
+// screenshot, a recording) it is told to do.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/host/program_clock.h"
+
+namespace qm::host {
+
+enum class Control {
+  FullScreen,  // F11, Alt+Enter
+  Freeze,      // Pause/Break
+  Screenshot,  // F12
+  Record,      // Shift+F12
+  Slower,      // Ctrl+F11
+  Faster,      // Ctrl+F12
+  Palette,     // Shift+F11
+  Mute,        // Scroll Lock
+};
+
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// The control a key press means, or nullopt for a key of the program. Keys
+// are named "Pause", "F11", "F12", "ScrollLock", "Enter". Auto-repeated
+// presses should not reach here: holding F12 makes one picture.
+std::optional<Control> ControlForKey(std::string_view key, KeyMods mods);
+
+// The keys and what they do, for --help and the README, in that order.
+struct ControlHelp {
+  const char* keys;
+  const char* what;
+};
+std::span<const ControlHelp> ControlKeysHelp();
+
+struct ControlSettings {
+  int speed_divisor = 1;  // 1, 2, 4 or 8: the clock runs at 1/divisor
+  bool paper = false;     // black on white
+  bool muted = false;
+};
+
+// What the backend must do after a control key, beyond what Controls did.
+enum class ControlRequest { None, ToggleFullScreen, SaveScreenshot, ToggleRecording };
+
+class Controls {
+ public:
+  // The program's clock starts at real time `real_us`.
+  Controls(ControlSettings settings, std::int64_t real_us);
+
+  // Applies a control pressed at `real_us`. Freeze, speed, palette and mute
+  // take effect here; the rest is the backend's to do.
+  ControlRequest Apply(Control c, std::int64_t real_us);
+
+  // Program microseconds since the start at real time `real_us`.
+  std::int64_t ProgramMicros(std::int64_t real_us) const { return clock_.At(real_us); }
+  const ProgramClock& Clock() const { return clock_; }
+  bool Frozen() const { return clock_.Frozen(); }
+  int SpeedDivisor() const { return clock_.Divisor(); }
+  bool Paper() const { return paper_; }
+  bool Muted() const { return muted_; }
+  bool Recording() const { return recording_; }
+  void SetRecording(bool on) { recording_ = on; }
+
+  // A key of the program typed at the keyboard: it goes into `keys` at once,
+  // or is held back while frozen and let through, in order, on resume.
+  void Deliver(std::string key, std::deque<std::string>& keys);
+  // Hands over the keys held back, once no longer frozen.
+  void ReleaseHeld(std::deque<std::string>& keys);
+  std::size_t HeldKeys() const { return held_.size(); }
+
+  // A line the title shows for a while, such as where a picture was saved.
+  void Report(std::string message, std::int64_t real_us);
+
+  // The window's title: "Quillmere" while plainly running, else the state
+  // in words ("Quillmere — paused, ½ speed") and the latest report.
+  std::string Title(std::int64_t real_us) const;
+  // The real time at which Title() changes by itself, if it will.
+  std::optional<std::int64_t> TitleChangesAt(std::int64_t real_us) const;
+
+ private:
+  ProgramClock clock_;
+  bool paper_;
+  bool muted_;
+  bool recording_ = false;
+  std::deque<std::string> held_;
+  std::string report_;
+  std::int64_t report_until_us_ = 0;
+};
+
+// How long a report stays in the title.
+inline constexpr std::int64_t kReportMicros = 8'000'000;
+
+// "½ speed" and the like for a divisor of 2, 4 or 8; "" for real time.
+std::string SpeedWords(int divisor);
+
+}  // namespace qm::host

@@ -1,0 +1,200 @@
+#include "platform/host/gif_recorder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace qm::host {
+namespace {
+
+int TableSize(std::size_t colours) {
+  int n = 2;  // giflib's smallest table
+  while (static_cast<std::size_t>(n) < colours) n *= 2;
+  return n;
+}
+
+// The colours of `area` in first-seen order, at most 256; nullopt when
+// there are more (the picture never holds that many, but a caller might).
+std::optional<std::vector<std::uint32_t>> ColoursOf(const std::uint32_t* pixels, int pitch,
+                                                    const PixelRect& a) {
+  std::vector<std::uint32_t> colours;
+  std::uint32_t last = 0;
+  bool have_last = false;
+  for (int y = a.y; y < a.y + a.h; ++y) {
+    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitch;
+    for (int x = a.x; x < a.x + a.w; ++x) {
+      const std::uint32_t c = row[x] & 0xFFFFFF;
+      if (have_last && c == last) continue;
+      last = c;
+      have_last = true;
+      if (std::find(colours.begin(), colours.end(), c) != colours.end()) continue;
+      if (colours.size() == 256) return std::nullopt;
+      colours.push_back(c);
+    }
+  }
+  return colours;
+}
+
+bool Covers(const std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>& colours) {
+  for (std::uint32_t c : colours) {
+    if (std::find(table.begin(), table.end(), c) == table.end()) return false;
+  }
+  return true;
+}
+
+std::int64_t Hundredths(std::int64_t us) { return (us + 5000) / 10000; }
+
+int WriteToString(GifFileType* gif, const GifByteType* data, int len) {
+  static_cast<std::string*>(gif->UserData)
+      ->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
+  return len;
+}
+
+ColorMapObject* MakeMap(const std::vector<std::uint32_t>& colours) {
+  std::vector<GifColorType> entries(static_cast<std::size_t>(TableSize(colours.size())));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    entries[i].Red = static_cast<GifByteType>(colours[i] >> 16);
+    entries[i].Green = static_cast<GifByteType>(colours[i] >> 8);
+    entries[i].Blue = static_cast<GifByteType>(colours[i]);
+  }
+  return GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
+}
+
+}  // namespace
+
+struct GifEncoder::Gif {
+  std::string bytes;
+  GifFileType* file = nullptr;
+};
+
+GifEncoder::GifEncoder(int w, int h) : w_(w), h_(h) {}
+
+GifEncoder::~GifEncoder() {
+  if (gif_ && gif_->file != nullptr) EGifCloseFile(gif_->file, nullptr);
+}
+
+bool GifEncoder::Start(const std::vector<std::uint32_t>& colours) {
+  gif_ = std::make_unique<Gif>();
+  int error = 0;
+  gif_->file = EGifOpen(&gif_->bytes, WriteToString, &error);
+  if (gif_->file == nullptr) return false;
+  EGifSetGifVersion(gif_->file, true);
+  global_ = colours;
+  ColorMapObject* map = MakeMap(global_);
+  const int ok = map != nullptr && EGifPutScreenDesc(gif_->file, w_, h_, 8, 0, map) == GIF_OK;
+  GifFreeMapObject(map);
+  if (!ok) return false;
+  // Loop for ever, as a picture on a slide should.
+  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kLoop[] = {1, 0, 0};
+  return EGifPutExtensionLeader(gif_->file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif_->file, sizeof kNetscape, kNetscape) == GIF_OK &&
+         EGifPutExtensionBlock(gif_->file, sizeof kLoop, kLoop) == GIF_OK &&
+         EGifPutExtensionTrailer(gif_->file) == GIF_OK;
+}
+
+void GifEncoder::Add(const std::uint32_t* pixels, int pitch_px, PixelRect a, std::int64_t t_us) {
+  if (failed_) return;
+  if (!pending_ && frames_ == 0) a = {0, 0, w_, h_};
+  a.w = std::min(a.x + a.w, w_) - std::max(a.x, 0);
+  a.h = std::min(a.y + a.h, h_) - std::max(a.y, 0);
+  a.x = std::max(a.x, 0);
+  a.y = std::max(a.y, 0);
+  if (a.w <= 0 || a.h <= 0) return;
+  auto colours = ColoursOf(pixels, pitch_px, a);
+  if (!colours) {
+    failed_ = true;  // more than a GIF can hold; the picture never does this
+    return;
+  }
+  if (!gif_) {
+    first_us_ = t_us;
+    if (!Start(*colours)) {
+      failed_ = true;
+      return;
+    }
+  }
+  if (pending_) WritePending(t_us);
+  Pending p;
+  p.area = a;
+  p.t_us = t_us;
+  const bool global = Covers(global_, *colours);
+  if (!global) p.colours = *colours;
+  const std::vector<std::uint32_t>& table = global ? global_ : p.colours;
+  p.indexes.resize(static_cast<std::size_t>(a.w) * a.h);
+  std::uint8_t* out = p.indexes.data();
+  std::uint32_t last = 0xFFFFFFFF;
+  std::uint8_t last_index = 0;
+  for (int y = a.y; y < a.y + a.h; ++y) {
+    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitch_px;
+    for (int x = a.x; x < a.x + a.w; ++x) {
+      const std::uint32_t c = row[x] & 0xFFFFFF;
+      if (c != last) {
+        last = c;
+        last_index =
+            static_cast<std::uint8_t>(std::find(table.begin(), table.end(), c) - table.begin());
+      }
+      *out++ = last_index;
+    }
+  }
+  pending_ = std::move(p);
+}
+
+void GifEncoder::WriteImage(const PixelRect& area, const std::uint8_t* indexes,
+                            const std::vector<std::uint32_t>& local, int delay_cs,
+                            int transparent) {
+  if (failed_) return;
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame draws over the last
+  gcb.UserInputFlag = false;
+  gcb.DelayTime = delay_cs;
+  gcb.TransparentColor = transparent;
+  GifByteType ext[4];
+  const std::size_t ext_len = EGifGCBToExtension(&gcb, ext);
+  ColorMapObject* map = local.empty() ? nullptr : MakeMap(local);
+  bool ok = EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(ext_len), ext) ==
+                GIF_OK &&
+            (local.empty() || map != nullptr) &&
+            EGifPutImageDesc(gif_->file, area.x, area.y, area.w, area.h, false, map) == GIF_OK;
+  GifFreeMapObject(map);
+  for (int y = 0; ok && y < area.h; ++y) {
+    ok = EGifPutLine(gif_->file,
+                     const_cast<GifPixelType*>(indexes + static_cast<std::size_t>(y) * area.w),
+                     area.w) == GIF_OK;
+  }
+  if (!ok) failed_ = true;
+  ++frames_;
+}
+
+void GifEncoder::WritePending(std::int64_t until_us) {
+  // Delays are rounded on the running total, so the whole animation lasts
+  // as long as the program's clock ran, whatever the frames' lengths.
+  until_us = std::max(until_us, pending_->t_us + kMinFrameMicros);
+  const std::int64_t end_cs = std::max(Hundredths(until_us - first_us_), written_cs_ + 2);
+  std::int64_t delay = end_cs - written_cs_;
+  written_cs_ = end_cs;
+  WriteImage(pending_->area, pending_->indexes.data(), pending_->colours,
+             static_cast<int>(std::min(delay, kMaxDelayHundredths)), NO_TRANSPARENT_COLOR);
+  delay -= std::min(delay, kMaxDelayHundredths);
+  // A picture that stood longer than one frame can say goes on in frames
+  // of one transparent pixel.
+  const std::uint8_t clear = 0;
+  while (delay > 0) {
+    const std::int64_t part = std::min(delay, kMaxDelayHundredths);
+    WriteImage({0, 0, 1, 1}, &clear, {}, static_cast<int>(part), 0);
+    delay -= part;
+  }
+  pending_.reset();
+}
+
+std::string GifEncoder::Finish(std::int64_t t_us) {
+  if (!gif_ || !pending_) return {};
+  WritePending(t_us);
+  int error = 0;
+  const bool closed = EGifCloseFile(gif_->file, &error) == GIF_OK;
+  gif_->file = nullptr;
+  if (!closed || failed_) return {};
+  return std::move(gif_->bytes);
+}
+
+}  // namespace qm::host

@@ -1,0 +1,51 @@
+// The clock the program reads, laid over the real one: a freeze stops it and
+// slow motion runs it at 1/2, 1/4 or 1/8 of real time. Pure arithmetic on
+// microseconds, so the window, the browser and the tests share it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qm::host {
+
+// How many times slower than real time the program's clock may run.
+inline constexpr int kSlowestDivisor = 8;
+
+class ProgramClock {
+ public:
+  // Program time 0 is real time `real_us`; the clock runs 1/divisor as fast
+  // as real time. A divisor that is not 1, 2, 4 or 8 is taken as 1.
+  explicit ProgramClock(std::int64_t real_us = 0, int divisor = 1);
+
+  // Program microseconds at real time `real_us` (never before the last
+  // change of state). Never runs backwards; stands still while frozen.
+  std::int64_t At(std::int64_t real_us) const;
+
+  void Freeze(std::int64_t real_us);
+  void Resume(std::int64_t real_us);
+  bool Frozen() const { return frozen_; }
+
+  // 1, 2, 4 or 8; the program time reached so far is kept.
+  void SetDivisor(int divisor, std::int64_t real_us);
+  int Divisor() const { return divisor_; }
+  // One step slower (up to 1/8) or faster (up to real time).
+  void Slower(std::int64_t real_us);
+  void Faster(std::int64_t real_us);
+
+  // Real microseconds from `real_us` until the program clock reads
+  // `program_us` (0 when it already does); nullopt while frozen.
+  std::optional<std::int64_t> RealUntil(std::int64_t program_us, std::int64_t real_us) const;
+
+ private:
+  void Anchor(std::int64_t real_us);
+
+  std::int64_t anchor_real_us_;
+  std::int64_t anchor_program_us_ = 0;
+  int divisor_ = 1;
+  bool frozen_ = false;
+};
+
+// Whether `divisor` is one of the speeds the clock runs at.
+bool ValidDivisor(int divisor);
+
+}  // namespace qm::host

@@ -1,0 +1,44 @@
+// Where a screenshot or a recording made from the window goes, and its name.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::host {
+
+// Reads an environment variable; nullopt when it is not set.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+EnvLookup ProcessEnv();
+
+// The user's pictures folder: XDG_PICTURES_DIR from the environment, else
+// from the user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs, by default
+// ~/.config/user-dirs.dirs), else ~/Pictures; the first of these that is an
+// existing folder. "" means the current folder.
+std::string PicturesFolder(const EnvLookup& env);
+
+// The value of XDG_PICTURES_DIR in the text of a user-dirs file, with $HOME
+// expanded, or nullopt when the file does not set it.
+std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::string_view home);
+
+// "quillmere-I-2026-12-23-193005.png": the scene (a lesson letter, "menu",
+// "title") and the local date and time.
+std::string PictureName(std::string_view scene, const std::tm& local, std::string_view extension);
+
+// Creates a new empty file for `name` in `folder` ("" for the current one),
+// never touching one that exists: the name gets "-2", "-3" ... before its
+// extension until it is new. Returns the path and an open descriptor, or
+// nullopt (with errno set) when the folder cannot take a new file.
+struct NewFile {
+  std::string path;
+  int fd = -1;
+};
+std::optional<NewFile> CreateNewFile(const std::string& folder, const std::string& name);
+
+// Writes all of `bytes` to the descriptor and closes it; on failure removes
+// `path` (a file just created by CreateNewFile) and returns false.
+bool FinishNewFile(const NewFile& file, std::string_view bytes);
+
+}  // namespace qm::host

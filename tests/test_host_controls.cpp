@@ -1,0 +1,129 @@
+// The classroom controls: which keys they take, the clock and the keys the
+// program sees, and what the title says.
+#include <gtest/gtest.h>
+
+#include "platform/host/controls.h"
+
+namespace qm::host {
+namespace {
+
+constexpr std::int64_t kS = 1'000'000;
+
+TEST(HostControls, OnlyTheirOwnKeysAreControls) {
+  struct Case {
+    const char* key;
+    KeyMods mods;
+    std::optional<Control> control;
+  };
+  const Case cases[] = {
+      {"Pause", {}, Control::Freeze},
+      {"Pause", {.ctrl = true}, Control::Freeze},  // Ctrl+Pause is Break
+      {"F12", {}, Control::Screenshot},
+      {"F12", {.shift = true}, Control::Record},
+      {"F12", {.ctrl = true}, Control::Faster},
+      {"F11", {.ctrl = true}, Control::Slower},
+      {"F11", {.shift = true}, Control::Palette},
+      {"F11", {}, Control::FullScreen},
+      {"Enter", {.alt = true}, Control::FullScreen},
+      {"ScrollLock", {}, Control::Mute},
+      // Keys of the program stay the program's.
+      {"Enter", {}, std::nullopt},
+      {"Enter", {.ctrl = true, .alt = true}, std::nullopt},
+      {"F10", {}, std::nullopt},
+      {"F1", {.shift = true}, std::nullopt},
+      {"Left", {.ctrl = true}, std::nullopt},
+      {"a", {.alt = true}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " shift " << c.mods.shift << " ctrl " << c.mods.ctrl
+                                    << " alt " << c.mods.alt);
+    EXPECT_EQ(ControlForKey(c.key, c.mods), c.control);
+  }
+}
+
+TEST(HostControls, FrozenClockStandsAndKeysWaitForTheResume) {
+  Controls c({}, 0);
+  std::deque<std::string> keys;
+  c.Deliver("1", keys);
+  EXPECT_EQ(keys, std::deque<std::string>{"1"});
+  EXPECT_EQ(c.Apply(Control::Freeze, 2 * kS), ControlRequest::None);
+  ASSERT_TRUE(c.Frozen());
+  const std::int64_t at_freeze = c.ProgramMicros(2 * kS);
+  c.Deliver("2", keys);
+  c.Deliver(std::string("\0K", 2), keys);
+  EXPECT_EQ(keys.size(), 1u) << "keys typed while frozen are held back";
+  EXPECT_EQ(c.HeldKeys(), 2u);
+  EXPECT_EQ(c.ProgramMicros(30 * kS), at_freeze);
+  c.ReleaseHeld(keys);
+  EXPECT_EQ(keys.size(), 1u) << "not while still frozen";
+
+  c.Apply(Control::Freeze, 30 * kS);
+  EXPECT_FALSE(c.Frozen());
+  EXPECT_EQ(c.ProgramMicros(30 * kS), at_freeze) << "no jump on resume";
+  EXPECT_EQ(c.ProgramMicros(31 * kS), at_freeze + kS);
+  c.ReleaseHeld(keys);
+  c.Deliver("3", keys);
+  EXPECT_EQ(keys, (std::deque<std::string>{"1", "2", std::string("\0K", 2), "3"}));
+}
+
+TEST(HostControls, SpeedKeysStepThroughTheFourSpeeds) {
+  Controls c({.speed_divisor = 2}, 0);
+  EXPECT_EQ(c.ProgramMicros(2 * kS), kS);
+  const int expected_after_slower[] = {4, 8, 8};
+  for (int d : expected_after_slower) {
+    c.Apply(Control::Slower, 2 * kS);
+    EXPECT_EQ(c.SpeedDivisor(), d);
+  }
+  const int expected_after_faster[] = {4, 2, 1, 1};
+  for (int d : expected_after_faster) {
+    c.Apply(Control::Faster, 2 * kS);
+    EXPECT_EQ(c.SpeedDivisor(), d);
+  }
+  EXPECT_EQ(c.ProgramMicros(3 * kS), 2 * kS);
+}
+
+TEST(HostControls, TheBackendIsToldWhatNeedsThePicture) {
+  Controls c({}, 0);
+  EXPECT_EQ(c.Apply(Control::Screenshot, 0), ControlRequest::SaveScreenshot);
+  EXPECT_EQ(c.Apply(Control::Record, 0), ControlRequest::ToggleRecording);
+  EXPECT_EQ(c.Apply(Control::FullScreen, 0), ControlRequest::ToggleFullScreen);
+  EXPECT_EQ(c.Apply(Control::Palette, 0), ControlRequest::None);
+  EXPECT_TRUE(c.Paper());
+  EXPECT_EQ(c.Apply(Control::Mute, 0), ControlRequest::None);
+  EXPECT_TRUE(c.Muted());
+  c.Apply(Control::Palette, 0);
+  c.Apply(Control::Mute, 0);
+  EXPECT_FALSE(c.Paper());
+  EXPECT_FALSE(c.Muted());
+}
+
+TEST(HostControls, TitleSaysTheStateInWords) {
+  Controls c({}, 0);
+  EXPECT_EQ(c.Title(0), "Quillmere");
+  c.Apply(Control::Freeze, 0);
+  EXPECT_EQ(c.Title(0), "Quillmere — paused");
+  c.Apply(Control::Slower, 0);
+  EXPECT_EQ(c.Title(0), "Quillmere — paused, ½ speed");
+  c.Apply(Control::Freeze, 0);
+  c.Apply(Control::Slower, 0);
+  EXPECT_EQ(c.Title(0), "Quillmere — ¼ speed");
+  c.Apply(Control::Slower, 0);
+  c.SetRecording(true);
+  c.Apply(Control::Palette, 0);
+  c.Apply(Control::Mute, 0);
+  EXPECT_EQ(c.Title(0), "Quillmere — ⅛ speed, recording, paper colours, muted");
+}
+
+TEST(HostControls, AReportStaysInTheTitleForAWhile) {
+  Controls c({.muted = true}, 0);
+  EXPECT_FALSE(c.TitleChangesAt(0).has_value());
+  c.Report("saved /tmp/a.png", kS);
+  EXPECT_EQ(c.Title(kS), "Quillmere — muted — saved /tmp/a.png");
+  EXPECT_EQ(c.TitleChangesAt(kS), kS + kReportMicros);
+  EXPECT_EQ(c.Title(kS + kReportMicros - 1), "Quillmere — muted — saved /tmp/a.png");
+  EXPECT_EQ(c.Title(kS + kReportMicros), "Quillmere — muted");
+  EXPECT_FALSE(c.TitleChangesAt(kS + kReportMicros).has_value());
+}
+
+}  // namespace
+}  // namespace qm::host
