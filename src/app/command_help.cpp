@@ -1,17 +1,41 @@
 #include "app/command_help.h"
 
+#include <algorithm>
+
+#include "platform/host/controls.h"
+
 #ifndef QUILLMERE_VERSION
 #error "the build sets QUILLMERE_VERSION from the project's version"
 #endif
 
 namespace qm {
+namespace {
+
+// The window's own keys, from the table the window uses.
+std::string ControlKeys() {
+  std::string out;
+  for (const host::ControlHelp& h : host::ControlKeysHelp()) {
+    std::string line = std::string("  ") + h.keys;
+    line.resize(std::max<std::size_t>(line.size() + 1, 23), ' ');
+    out += line + h.what + "\n";
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string VersionText() { return std::string("quillmere ") + QUILLMERE_VERSION + "\n"; }
 
 std::string UsageText() {
-  return "usage: quillmere [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
-         "                 [--text OUT.txt] [--after SECONDS] [--clock HH:MM:SS]]\n"
+  return "usage: quillmere [--palette classic|paper] [--speed 1|1/2|1/4|1/8] [--mute]\n"
+         "                 [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
+         "                 [--text OUT.txt] [--record OUT.gif] [--cursor] [--after SECONDS]\n"
+         "                 [--clock HH:MM:SS]]\n"
          "       quillmere --help | --version\n";
+}
+
+std::string ShortUsageText() {
+  return "usage: quillmere [OPTION]... (quillmere --help lists the options and keys)\n";
 }
 
 std::string HelpText() {
@@ -31,19 +55,30 @@ std::string HelpText() {
          "  --keys-file FILE     the key script from a file (line breaks are ignored)\n"
          "  --screenshot OUT.png write the screen at the end (640x200 PNG)\n"
          "  --text OUT.txt       write the text grid at the end (11 UTF-8 lines)\n"
+         "  --record OUT.gif     record the whole run as an animated GIF (640x480),\n"
+         "                       playing at the lesson's own pace\n"
+         "  --cursor             show the number entry's cursor in the pictures\n"
          "  --after SECONDS      end this long after the last key (default 5)\n"
          "  --clock HH:MM:SS     the time of day the run starts at (default 10:00:00)\n"
+         "  --palette paper      black on white, for print and bright rooms (the\n"
+         "                       default is classic); also in the pictures\n"
+         "  --speed F            the lesson's clock at F = 1, 1/2, 1/4 or 1/8 of real\n"
+         "                       time (headless: the recording plays at that pace)\n"
+         "  --mute               no notes and no beep; the timing stays the same\n"
          "  --help               show this help and exit\n"
          "  --version            show the version and exit\n"
-         "The options after --headless go only with it.\n"
+         "The options from --keys to --clock go only with --headless.\n"
          "\n"
          "Keys:\n"
          "  menu                 arrows or the letters A to V choose a lesson, Enter\n"
          "                       runs it, Esc ends the program\n"
          "  lessons              type a number and Enter; Enter alone takes the\n"
          "                       default in brackets; any key goes on at a prompt\n"
-         "  F11, Alt+Enter       full screen on and off (window)\n"
+         "In the window, keys the lessons never see:\n" +
+         ControlKeys() +
          "  closing the window   ends the program at once\n"
+         "Pictures and recordings go to the pictures folder (XDG_PICTURES_DIR, else\n"
+         "~/Pictures, else the current folder), named after the lesson and the time.\n"
          "\n"
          "Exit status: 0 normal end, 1 no display for the window, 2 bad arguments or\n"
          "an output file that cannot be written, 3 after a fatal error.\n";

@@ -9,8 +9,11 @@ namespace qm {
 // "quillmere X.Y.Z" and a line break.
 std::string VersionText();
 
-// The short usage lines printed after a bad argument.
+// The usage lines that open --help.
 std::string UsageText();
+
+// The one line printed after a bad argument, pointing to --help.
+std::string ShortUsageText();
 
 // --help: the usage, every option, the keys of the window, exit statuses.
 std::string HelpText();

@@ -24,6 +24,24 @@ namespace qm {
 
 namespace {
 
+// 1, 1/2, 1/4 or 1/8 of real time, written as a fraction or a decimal;
+// returns the divisor or 0.
+int ParseSpeed(const std::string& s) {
+  for (const int d : {1, 2, 4, 8}) {
+    if (s == "1/" + std::to_string(d)) return d;
+  }
+  if (s == "\u00BD") return 2;  // the vulgar fractions, as the title shows them
+  if (s == "\u00BC") return 4;
+  if (s == "\u215B") return 8;
+  char* end = nullptr;
+  const double f = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != '\0') return 0;
+  for (const int d : {1, 2, 4, 8}) {
+    if (f == 1.0 / d) return d;
+  }
+  return 0;
+}
+
 // Exactly HH:MM:SS, two digits each: no signs, blanks or short fields.
 bool ParseClock(const std::string& s, std::uint32_t& ms) {
   if (s.size() != 8 || s[2] != ':' || s[5] != ':') return false;
@@ -97,6 +115,29 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
       }
       o.after_s = s;
       headless_only = true;
+    } else if (a == "--record") {
+      if (!value(v)) return std::nullopt;
+      o.record = v;
+      headless_only = true;
+    } else if (a == "--cursor") {
+      o.cursor = true;
+      headless_only = true;
+    } else if (a == "--palette") {
+      if (!value(v)) return std::nullopt;
+      if (v != "classic" && v != "paper") {
+        error = "--palette is classic or paper, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.paper = v == "paper";
+    } else if (a == "--speed") {
+      if (!value(v)) return std::nullopt;
+      o.speed_divisor = ParseSpeed(v);
+      if (o.speed_divisor == 0) {
+        error = "--speed is 1, 1/2, 1/4 or 1/8, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (a == "--clock") {
       if (!value(v)) return std::nullopt;
       if (!ParseClock(v, o.clock_ms)) {
@@ -113,7 +154,13 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
     }
   }
   if (headless_only && !o.headless) {
-    error = "--keys, --keys-file, --screenshot, --text, --after and --clock go with --headless";
+    error =
+        "--keys, --keys-file, --screenshot, --text, --record, --cursor, --after and --clock go "
+        "with --headless";
+    return std::nullopt;
+  }
+  if (o.record && (o.record == o.screenshot || o.record == o.text)) {
+    error = "--record needs a file of its own, not " + *o.record;
     return std::nullopt;
   }
   try {
@@ -169,7 +216,7 @@ int RunMain(int argc, char** argv) {
   std::string error;
   const std::optional<DriverOptions> options = ParseCommandLine(args, error);
   if (!options) {
-    std::cerr << "quillmere: " << error << "\n" << UsageText();
+    std::cerr << "quillmere: " << error << "\n" << ShortUsageText();
     return 2;
   }
   if (options->headless) {

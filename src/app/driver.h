@@ -17,6 +17,11 @@ struct DriverOptions {
   std::optional<std::string> text;            // text grid written at the end
   double after_s = 5;                         // virtual seconds after the script
   std::uint32_t clock_ms = 10 * 3600 * 1000;  // start time of day
+  std::optional<std::string> record;          // GIF of the whole run (headless)
+  bool paper = false;                         // --palette paper: black on white
+  bool cursor = false;                        // draw the entry cursor (headless)
+  int speed_divisor = 1;                      // --speed 1/divisor
+  bool mute = false;                          // no notes, no beep (the window)
 };
 
 // The screen as a {shot}/{text} item of the key script found it.

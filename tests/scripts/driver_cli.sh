@@ -25,11 +25,18 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
             "--headless --bogus --screenshot $dir/x.png" \
             "--screenshot $dir/x.png" \
             "--headless --version --screenshot $dir/x.png" \
-            "--help --text $dir/x.txt"; do
+            "--help --text $dir/x.txt" \
+            "--headless --speed 1/3 --screenshot $dir/x.png" \
+            "--headless --speed 0.3 --screenshot $dir/x.png" \
+            "--headless --speed --screenshot $dir/x.png" \
+            "--headless --palette pink --screenshot $dir/x.png" \
+            "--record $dir/x.gif" \
+            "--cursor --screenshot $dir/x.png" \
+            "--headless --record $dir/x.png --screenshot $dir/x.png"; do
   # shellcheck disable=SC2086
   check "bad: $args" 2 $args
   lines=$(wc -l <"$dir/err")
-  if [ -e "$dir/x.png" ] || [ -e "$dir/x.txt" ]; then echo "FAIL wrote a file for: $args"; fail=1; fi
+  if [ -e "$dir/x.png" ] || [ -e "$dir/x.txt" ] || [ -e "$dir/x.gif" ]; then echo "FAIL wrote a file for: $args"; fail=1; fi
   if ! head -1 "$dir/err" | grep -q '^quillmere: '; then echo "FAIL no message for: $args"; fail=1; fi
   [ "$lines" -le 4 ] || { echo "FAIL long message for: $args"; fail=1; }
 done
@@ -41,7 +48,8 @@ grep -Eqx 'quillmere [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" && [ "$(wc -l <"$dir/out
 # --help: every option and the window's keys, on standard output.
 check "help" 0 --help
 for word in --headless --keys --keys-file --screenshot --text --after --clock --version \
-            --help F11 Alt+Enter Esc Enter "Exit status"; do
+            --help F11 Alt+Enter Esc Enter "Exit status" --record --cursor --palette --speed \
+            --mute Pause F12 Shift+F12 Ctrl+F11 Ctrl+F12 Shift+F11 "Scroll Lock"; do
   grep -q -- "$word" "$dir/out" || { echo "FAIL --help does not mention $word"; fail=1; }
 done
 [ -s "$dir/err" ] && { echo "FAIL --help wrote to standard error"; fail=1; }
