@@ -1,5 +1,5 @@
-// The classroom controls: which keys they take, the clock and the keys the
-// program sees, and what the title says.
+// The classroom controls: the clock and the keys the program sees, and what
+// the title says.
 #include <gtest/gtest.h>
 
 #include "platform/host/controls.h"
@@ -8,38 +8,6 @@ namespace qm::host {
 namespace {
 
 constexpr std::int64_t kS = 1'000'000;
-
-TEST(HostControls, OnlyTheirOwnKeysAreControls) {
-  struct Case {
-    const char* key;
-    KeyMods mods;
-    std::optional<Control> control;
-  };
-  const Case cases[] = {
-      {"Pause", {}, Control::Freeze},
-      {"Pause", {.ctrl = true}, Control::Freeze},  // Ctrl+Pause is Break
-      {"F12", {}, Control::Screenshot},
-      {"F12", {.shift = true}, Control::Record},
-      {"F12", {.ctrl = true}, Control::Faster},
-      {"F11", {.ctrl = true}, Control::Slower},
-      {"F11", {.shift = true}, Control::Palette},
-      {"F11", {}, Control::FullScreen},
-      {"Enter", {.alt = true}, Control::FullScreen},
-      {"ScrollLock", {}, Control::Mute},
-      // Keys of the program stay the program's.
-      {"Enter", {}, std::nullopt},
-      {"Enter", {.ctrl = true, .alt = true}, std::nullopt},
-      {"F10", {}, std::nullopt},
-      {"F1", {.shift = true}, std::nullopt},
-      {"Left", {.ctrl = true}, std::nullopt},
-      {"a", {.alt = true}, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.key << " shift " << c.mods.shift << " ctrl " << c.mods.ctrl
-                                    << " alt " << c.mods.alt);
-    EXPECT_EQ(ControlForKey(c.key, c.mods), c.control);
-  }
-}
 
 TEST(HostControls, FrozenClockStandsAndKeysWaitForTheResume) {
   Controls c({}, 0);

@@ -16,7 +16,7 @@ struct Picture {
   int w, h;
   std::vector<std::uint32_t> px;
   Picture(int w_, int h_, std::uint32_t fill) : w(w_), h(h_), px(w_ * h_, 0xFF000000 | fill) {}
-  void Fill(PixelRect r, std::uint32_t c) {
+  void Fill(Rect r, std::uint32_t c) {
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x; x < r.x + r.w; ++x) px[y * w + x] = 0xFF000000 | c;
   }

@@ -69,7 +69,6 @@ TEST(HostKeyTable, KeyPressesGiveTheirKeyStrings) {
       {"Ctrl+F5", KeyName::F5, 0, kCtrl, ExtendedKey(98)},
       {"Alt+F10", KeyName::F10, 0, kAlt, ExtendedKey(113)},
       {"Alt wins over Ctrl on F keys", KeyName::F2, 0, kCtrlAlt, ExtendedKey(105)},
-      {"F12", KeyName::F12, 0, kNone, ExtendedKey(scan::kF12)},
       {"Ctrl+A", KeyName::Letter, 'a', kCtrl, std::string(1, '\x01')},
       {"Ctrl+Z", KeyName::Letter, 'z', kCtrl, std::string(1, '\x1a')},
       {"a plain letter types text instead", KeyName::Letter, 'a', kNone, ""},
@@ -94,28 +93,38 @@ TEST(HostKeyTable, KeyPressesGiveTheirKeyStrings) {
   for (const Case& c : cases) {
     const KeyAction got = TranslateKeyDown({c.name, c.letter, c.mods, false});
     EXPECT_EQ(Show(got.key), Show(c.want)) << c.what;
-    EXPECT_FALSE(got.toggle_fullscreen) << c.what;
+    EXPECT_FALSE(got.control.has_value()) << c.what;
   }
 }
 
-TEST(HostKeyTable, FullScreenKeysToggleOnceAndTypeNothing) {
+TEST(HostKeyTable, WindowKeysActOnceAndTypeNothing) {
   struct Case {
     const char* what;
     KeyName name;
     KeyMods mods;
     bool repeat;
-    bool toggles;
+    std::optional<Control> control;
   };
   const Case cases[] = {
-      {"F11", KeyName::F11, kNone, false, true},
-      {"Alt+Enter", KeyName::Enter, kAlt, false, true},
-      {"Alt+keypad Enter", KeyName::KeypadEnter, kAlt, false, true},
-      {"F11 held down", KeyName::F11, kNone, true, false},
-      {"Alt+Enter held down", KeyName::Enter, kAlt, true, false},
+      {"F11", KeyName::F11, kNone, false, Control::FullScreen},
+      {"Alt+Enter", KeyName::Enter, kAlt, false, Control::FullScreen},
+      {"Alt+keypad Enter", KeyName::KeypadEnter, kAlt, false, Control::FullScreen},
+      {"F11 held down", KeyName::F11, kNone, true, std::nullopt},
+      {"Alt+Enter held down", KeyName::Enter, kAlt, true, std::nullopt},
+      {"Pause", KeyName::Pause, kNone, false, Control::Freeze},
+      {"Ctrl+Pause (Break)", KeyName::Pause, kCtrl, false, Control::Freeze},
+      {"Pause held down", KeyName::Pause, kNone, true, std::nullopt},
+      {"F12", KeyName::F12, kNone, false, Control::Screenshot},
+      {"F12 held down", KeyName::F12, kNone, true, std::nullopt},
+      {"Shift+F12", KeyName::F12, kShift, false, Control::Record},
+      {"Ctrl+F12", KeyName::F12, kCtrl, false, Control::Faster},
+      {"Ctrl+F11", KeyName::F11, kCtrl, false, Control::Slower},
+      {"Shift+F11", KeyName::F11, kShift, false, Control::Palette},
+      {"Scroll Lock", KeyName::ScrollLock, kNone, false, Control::Mute},
   };
   for (const Case& c : cases) {
     const KeyAction got = TranslateKeyDown({c.name, 0, c.mods, c.repeat});
-    EXPECT_EQ(got.toggle_fullscreen, c.toggles) << c.what;
+    EXPECT_EQ(got.control, c.control) << c.what;
     EXPECT_EQ(Show(got.key), Show("")) << c.what;
   }
 }

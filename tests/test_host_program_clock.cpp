@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/program_clock.h"
+#include "platform/host/time_of_day.h"
 
 namespace qm::host {
 namespace {
@@ -109,6 +110,37 @@ TEST(HostProgramClock, OnlyTheFourSpeedsAreTaken) {
   EXPECT_EQ(c.Divisor(), 1);
   c.SetDivisor(0, 0);
   EXPECT_EQ(c.Divisor(), 1);
+}
+
+TEST(HostProgramClock, TimeOfDayStartsFromTheRealOneAndFollowsTheProgramClock) {
+  const std::int64_t start = 10LL * 3600 * kS;  // 10:00 when the program started
+  ProgramClock c(500 * kS, 2);
+  EXPECT_EQ(ProgramTicks(c, start, 500 * kS), TicksAt(start));
+  EXPECT_EQ(ProgramTicks(c, start, 520 * kS), TicksAt(start + 10 * kS)) << "half speed";
+  // Just before midnight it wraps to the first step, as the real clock does.
+  const std::int64_t late = kMicrosPerDay - kS;
+  ProgramClock d(0);
+  EXPECT_EQ(ProgramTicks(d, late, 0), TicksAt(late));
+  EXPECT_EQ(ProgramTicks(d, late, 2 * kS), TicksAt(kS));
+}
+
+TEST(HostProgramClock, TheWaitForTheNextStepIsInRealTime) {
+  // A step is about 54.9 ms of the program's clock: 8 times that at 1/8.
+  const std::int64_t start = 0;
+  for (int divisor : {1, 2, 8}) {
+    SCOPED_TRACE(divisor);
+    ProgramClock c(0, divisor);
+    const std::int64_t real = 1000;  // program time 1000/divisor us
+    const auto wait = RealMicrosToNextStep(c, start, real);
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_EQ(ProgramTicks(c, start, real), 0u);
+    EXPECT_EQ(ProgramTicks(c, start, real + *wait), 1u) << "the step has come";
+    EXPECT_EQ(ProgramTicks(c, start, real + *wait - 1), 0u) << "not a microsecond before";
+    EXPECT_NEAR(static_cast<double>(real + *wait), 54925.4 * divisor, divisor + 1.0);
+  }
+  ProgramClock frozen(0);
+  frozen.Freeze(0);
+  EXPECT_FALSE(RealMicrosToNextStep(frozen, start, kS).has_value()) << "frozen: no step comes";
 }
 
 }  // namespace

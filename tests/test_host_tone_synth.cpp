@@ -101,5 +101,54 @@ TEST(HostToneSynth, BellSoundsBesideTheTuneAndIsNotPartOfIt) {
   EXPECT_NEAR(RisingEdges(v, 10000, 24000), 76, 1);  // the tune alone after
 }
 
+TEST(HostToneSynth, SlowerPacesStretchNotesAtTheSamePitch) {
+  for (int divisor : {1, 2, 4, 8}) {
+    SCOPED_TRACE(divisor);
+    ToneSynth s(kRate);
+    s.SetPace(divisor, false);
+    const Tone note[] = {{400, 0.125}};
+    s.Queue(note);
+    EXPECT_NEAR(s.TonesSecondsLeft(), 0.125, 1e-6) << "left in the program's seconds";
+    const int real = kRate / 8 * divisor;
+    const auto v = Render(s, 0.125 * divisor + 0.1);
+    EXPECT_NEAR(RisingEdges(v, 0, real), 50 * divisor, 1) << "400 Hz throughout";
+    EXPECT_TRUE(SilentBetween(v, real, static_cast<int>(v.size())));
+    EXPECT_FALSE(s.TonesPlaying());
+  }
+}
+
+TEST(HostToneSynth, FrozenNotesStandStillInSilenceAndGoOnAfter) {
+  ToneSynth s(kRate);
+  const Tone note[] = {{400, 0.5}};
+  s.Queue(note);
+  Render(s, 0.25);
+  s.SetPace(1, true);
+  EXPECT_TRUE(s.Quiet()) << "the device may rest while frozen";
+  const auto frozen = Render(s, 2.0);
+  EXPECT_TRUE(SilentBetween(frozen, 0, static_cast<int>(frozen.size())));
+  EXPECT_TRUE(s.TonesPlaying());
+  EXPECT_NEAR(s.TonesSecondsLeft(), 0.25, 1e-6);
+  s.Skip(kRate);  // no device: frozen time is not owed either
+  EXPECT_NEAR(s.TonesSecondsLeft(), 0.25, 1e-6);
+  s.SetPace(1, false);
+  const auto after = Render(s, 0.5);
+  EXPECT_NEAR(RisingEdges(after, 0, kRate / 4), 100, 1);
+  EXPECT_TRUE(SilentBetween(after, kRate / 4, kRate / 2));
+}
+
+TEST(HostToneSynth, MutedNotesAreSilentButKeepTheirTime) {
+  ToneSynth s(kRate);
+  s.SetMuted(true);
+  const Tone note[] = {{400, 0.25}};
+  s.Queue(note);
+  s.Bell();
+  const auto v = Render(s, 0.2);
+  EXPECT_TRUE(SilentBetween(v, 0, static_cast<int>(v.size())));
+  EXPECT_NEAR(s.TonesSecondsLeft(), 0.05, 1e-6);
+  s.SetMuted(false);
+  const auto rest = Render(s, 0.1);
+  EXPECT_NEAR(RisingEdges(rest, 0, kRate / 20), 20, 1);
+}
+
 }  // namespace
 }  // namespace qm::host

@@ -1,8 +1,11 @@
 #include "app/driver.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -14,6 +17,10 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
+#include "platform/host/entry_cursor.h"
+#include "platform/host/gif_recorder.h"
+#include "platform/host/screenshot_path.h"
+#include "shell/lesson_table.h"
 
 #if defined(QUILLMERE_HAVE_SDL) && __has_include("platform/sdl/sdl_platform.h")
 #include "platform/sdl/sdl_platform.h"
@@ -53,6 +60,35 @@ bool ParseClock(const std::string& s, std::uint32_t& ms) {
   const int h = field(0), m = field(3), sec = field(6);
   if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
   ms = static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000);
+  return true;
+}
+
+// Writes `bytes` to `path`: a regular file (or a new one) through a
+// temporary file beside it renamed over it, so that a failed write leaves
+// the old file whole; anything else (a device, a pipe) in place.
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  if (bytes.empty()) return false;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    return static_cast<bool>(out);
+  }
+  const std::filesystem::path target(path);
+  std::string tmp =
+      (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()).string() +
+      "/." + target.filename().string() + ".XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  host::NewFile file{tmp, fd};
+  if (!host::FinishNewFile(file, bytes)) return false;
+  ::chmod(tmp.c_str(), 0644);
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -172,24 +208,89 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
   return o;
 }
 
+namespace {
+
+host::PaletteKind PaletteOf(const DriverOptions& o) {
+  return o.paper ? host::PaletteKind::Paper : host::PaletteKind::Classic;
+}
+
+// The screen as a picture shows it: with --cursor, the entry cursor over it.
+Plane PictureOf(const Plane& plane, int mode, const std::optional<EntryCursor>& cursor,
+                const DriverOptions& o) {
+  Plane picture = plane;
+  if (o.cursor && cursor) host::DrawEntryCursor(picture, mode, *cursor);
+  return picture;
+}
+
+// The headless backend with its screen recorded on the virtual clock (at
+// --speed, the recording plays that many times slower).
+class RecordedPlatform final : public Platform {
+ public:
+  RecordedPlatform(HeadlessPlatform& inner, const DriverOptions& o) : inner_(inner), options_(o) {}
+
+  void Poll(bool idle, std::deque<std::string>& keys) override {
+    inner_.Poll(idle, keys);
+    recorder_.Tick(Now());
+  }
+  std::uint32_t ClockTicks() override { return inner_.ClockTicks(); }
+  void ShowPlane(const Plane& plane, int mode) override {
+    inner_.ShowPlane(plane, mode);
+    plane_ = plane;
+    mode_ = mode;
+    Offer();
+  }
+  void QueueTones(std::span<const Tone> tones) override { inner_.QueueTones(tones); }
+  bool TonesPlaying() override { return inner_.TonesPlaying(); }
+  void Bell() override { inner_.Bell(); }
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override {
+    inner_.ShowEntryCursor(cursor);
+    if (options_.cursor) Offer();
+  }
+  void SetScene(std::string_view mark) override { inner_.SetScene(mark); }
+
+  std::string Finish() { return recorder_.Finish(Now()); }
+  int Frames() const { return recorder_.Frames(); }
+
+ private:
+  std::int64_t Now() const { return inner_.elapsed_ms() * 1000 * options_.speed_divisor; }
+  void Offer() {
+    recorder_.Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), mode_,
+                   PaletteOf(options_), Now());
+  }
+
+  HeadlessPlatform& inner_;
+  const DriverOptions& options_;
+  host::ScreenRecorder recorder_;
+  Plane plane_{};
+  int mode_ = 0;
+};
+
+}  // namespace
+
 RunResult RunHeadless(const DriverOptions& options) {
   RunResult result;
   std::vector<ScriptItem> script = ParseKeyScript(options.keys);
   Console* con_ptr = nullptr;
+  HeadlessPlatform* platform_ptr = nullptr;
   auto snapshot = [&](const ScriptItem& item) {
     Snapshot s;
     s.file = item.file;
     s.plane = con_ptr->Raster();
     s.mode = con_ptr->Mode();
     s.text = con_ptr->TextLines();
+    s.cursor = platform_ptr->entry_cursor();
     if (item.kind == ScriptItem::Kind::Shot)
-      WritePlanePng(item.file, s.plane, s.mode);
+      WritePlanePng(item.file, PictureOf(s.plane, s.mode, s.cursor, options), s.mode,
+                    PaletteOf(options));
     else
       WriteTextFile(item.file, s.text);
     result.snapshots.push_back(std::move(s));
   };
   HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
-  Console con(platform);
+  platform_ptr = &platform;
+  std::optional<RecordedPlatform> recorded;
+  if (options.record) recorded.emplace(platform, options);
+  Console con(recorded ? static_cast<Platform&>(*recorded) : platform);
   con_ptr = &con;
   const ProgramEnd end = RunProgram(con);
   result.exit_code = end.exit_code;
@@ -200,6 +301,11 @@ RunResult RunHeadless(const DriverOptions& options) {
   result.tones = platform.tones();
   result.bells = platform.bells();
   result.virtual_s = platform.elapsed_s();
+  result.cursor = platform.entry_cursor();
+  if (recorded) {
+    result.recording = recorded->Finish();
+    result.recording_frames = recorded->Frames();
+  }
   return result;
 }
 
@@ -222,7 +328,9 @@ int RunMain(int argc, char** argv) {
   if (options->headless) {
     const RunResult r = RunHeadless(*options);
     int status = r.exit_code;
-    if (options->screenshot && !WritePlanePng(*options->screenshot, r.plane, r.mode)) {
+    if (options->screenshot &&
+        !WritePlanePng(*options->screenshot, PictureOf(r.plane, r.mode, r.cursor, *options), r.mode,
+                       PaletteOf(*options))) {
       std::cerr << "quillmere: cannot write " << *options->screenshot << "\n";
       status = 2;
     }
@@ -230,10 +338,24 @@ int RunMain(int argc, char** argv) {
       std::cerr << "quillmere: cannot write " << *options->text << "\n";
       status = 2;
     }
+    if (options->record && !WriteFileBytes(*options->record, r.recording)) {
+      std::cerr << "quillmere: cannot write " << *options->record << "\n";
+      status = 2;
+    }
     return status;
   }
 #ifdef QM_WINDOW
-  std::unique_ptr<Platform> platform = MakeSdlPlatform(error);
+  WindowOptions window;
+  window.controls.speed_divisor = options->speed_divisor;
+  window.controls.paper = options->paper;
+  window.controls.muted = options->mute;
+  window.lesson_letter = [](std::string_view mark) -> char {
+    for (const LessonRow& row : LessonTable()) {
+      if (mark == row.fault_mark) return row.letter;
+    }
+    return 0;
+  };
+  std::unique_ptr<Platform> platform = MakeSdlPlatform(window, error);
   if (!platform) {
     std::cerr << "quillmere: " << error << "\n";
     return 1;

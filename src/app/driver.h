@@ -30,6 +30,7 @@ struct Snapshot {
   Plane plane{};
   int mode = 0;
   std::vector<std::string> text;
+  std::optional<EntryCursor> cursor;  // where the number entry edited, if it did
 };
 
 struct RunResult {
@@ -37,11 +38,14 @@ struct RunResult {
   std::string fatal_message;  // the fault's message, if any
   Plane plane{};              // the screen at the end
   int mode = 0;
-  std::vector<std::string> text;    // the text grid (UTF-8, 11 rows)
-  std::vector<Tone> tones;          // every note queued, in order
-  int bells = 0;                    // Beep calls that sounded
-  double virtual_s = 0;             // virtual time the run took
-  std::vector<Snapshot> snapshots;  // one per {shot}/{text}, in script order
+  std::vector<std::string> text;      // the text grid (UTF-8, 11 rows)
+  std::vector<Tone> tones;            // every note queued, in order
+  int bells = 0;                      // Beep calls that sounded
+  double virtual_s = 0;               // virtual time the run took
+  std::vector<Snapshot> snapshots;    // one per {shot}/{text}, in script order
+  std::optional<EntryCursor> cursor;  // the number entry's cursor at the end
+  std::string recording;              // the --record GIF, if asked for
+  int recording_frames = 0;
 };
 
 // Parses the command line. Returns nullopt and sets `error` on bad arguments.

@@ -647,6 +647,7 @@ std::string Console::EditEntry() {
   int row0 = row_;
   int col0 = col_;
   for (;;) {
+    ReportEntryCursor(row0, col0, editor.cursor(), editor.inserting(), wrap_first);
     const std::string key = PollKey();
     if (key.empty()) continue;
     if (ScanCodeOf(key) < 0 && key[0] == kEnterChar) break;
@@ -664,6 +665,8 @@ std::string Console::EditEntry() {
     PlaceEntry(row0, col0, std::max(buf.size(), old_len));
     DrawEntry(row0, col0, buf, old_len);
   }
+  entry_cursor_.reset();
+  platform_.ShowEntryCursor(std::nullopt);
   if (wrap_first) {
     LineEnd();
     return editor.text();
@@ -691,6 +694,31 @@ std::string Console::EditEntry() {
   return editor.text();
 }
 
+// Tells the platform where the next typed character goes: the cell after
+// the entry's first `pos` characters, or the start of the next row while
+// the entry waits to move there. A cell below the text window (the window
+// scrolls only once a character goes there) shows as the last cell above.
+void Console::ReportEntryCursor(int row0, int col0, std::size_t pos, bool insert, bool wrap_first) {
+  const int cols = Columns();
+  EntryCursor c;
+  c.insert = insert;
+  if (wrap_first) {
+    c.row = row0 + 1;
+    c.col = 1;
+  } else {
+    const std::size_t lin = static_cast<std::size_t>(col0 - 1) + pos;
+    c.row = row0 + static_cast<int>(lin / cols);
+    c.col = static_cast<int>(lin % cols) + 1;
+  }
+  if (c.row > win_bottom_) {
+    c.row = std::min(c.row - 1, win_bottom_);
+    c.col = cols;
+  }
+  if (entry_cursor_ == c) return;
+  entry_cursor_ = c;
+  platform_.ShowEntryCursor(c);
+}
+
 float Console::InputNumber() {
   RequireMode();
   for (;;) {
@@ -711,6 +739,10 @@ float Console::InputNumber() {
 // --- faults -------------------------------------------------------------------------------
 
 void Console::ShowFatalReport(std::string_view message) {
+  if (entry_cursor_) {
+    entry_cursor_.reset();
+    platform_.ShowEntryCursor(std::nullopt);
+  }
   if (mode_ != 1 && mode_ != 2) SetMode(2);
   if (pending_ || col_ != 1) LineEnd();
   PrintText(message, kNewLine);

@@ -99,7 +99,10 @@ class Console {
 
   // --- faults ---------------------------------------------------------------
   // Names the procedure now running, for the report of a fatal error.
-  void SetFaultMark(std::string mark) { fault_mark_ = std::move(mark); }
+  void SetFaultMark(std::string mark) {
+    fault_mark_ = std::move(mark);
+    platform_.SetScene(fault_mark_);
+  }
   const std::string& FaultMark() const { return fault_mark_; }
   // Shows a fatal error as the program's last screen: the message, the mark,
   // "Hit any key to return to system", and waits for one key.
@@ -136,6 +139,7 @@ class Console {
   void PlaceEntry(int& row0, int col0, std::size_t len);
   void DrawEntry(int row0, int col0, const std::string& text, std::size_t old_len);
   std::string EditEntry();
+  void ReportEntryCursor(int row0, int col0, std::size_t pos, bool insert, bool wrap_first);
   void WaitForTones();
   [[noreturn]] void Fail(const char* message) const;
 
@@ -163,6 +167,7 @@ class Console {
   std::uint32_t last_tick_ = 0xFFFFFFFF;
   TuneState music_;
   std::string fault_mark_ = "MainProgram";
+  std::optional<EntryCursor> entry_cursor_;  // as last told to the platform
 };
 
 }  // namespace qm

@@ -46,7 +46,6 @@ inline constexpr int kCtrlEnd = 117;
 inline constexpr int kCtrlPageDown = 118;
 inline constexpr int kCtrlHome = 119;
 inline constexpr int kCtrlPageUp = 132;
-inline constexpr int kF12 = 134;
 }  // namespace scan
 
 // The key string of the extended key with this scan code.

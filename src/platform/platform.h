@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <ratio>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -54,6 +56,16 @@ struct Tone {
 // it comes while a fatal report waits for its key).
 struct StopRequested {};
 
+// Where the number entry edits: a text cell (row 1..11, column 1..40 or
+// 1..80 in the mode's columns) and whether typing there inserts or
+// overwrites.
+struct EntryCursor {
+  int row = 1;
+  int col = 1;
+  bool insert = false;
+  friend bool operator==(const EntryCursor&, const EntryCursor&) = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -86,6 +98,16 @@ class Platform {
 
   // Sounds the short bell once, beside the program (does not wait).
   virtual void Bell() = 0;
+
+  // The number entry's edit position moved, or (nullopt) no entry is being
+  // edited any more. A backend may show a cursor there over the picture;
+  // the plane never holds it. Called only on a change; cheap.
+  virtual void ShowEntryCursor(const std::optional<EntryCursor>& cursor) { (void)cursor; }
+
+  // The procedure now running, as named in a fault report ("MainProgram",
+  // "TitleSequence", a lesson's procedure): a backend may name the pictures
+  // it saves after it. Cheap.
+  virtual void SetScene(std::string_view mark) { (void)mark; }
 };
 
 }  // namespace qm

@@ -30,10 +30,14 @@ class HeadlessPlatform : public Platform {
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override { ++bells_; }
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override { cursor_ = cursor; }
 
   const std::vector<Tone>& tones() const { return tones_; }
   int bells() const { return bells_; }
   double elapsed_s() const { return static_cast<double>(now_ms_) / 1000.0; }
+  std::int64_t elapsed_ms() const { return now_ms_; }
+  // Where the number entry edits now, if it does.
+  const std::optional<EntryCursor>& entry_cursor() const { return cursor_; }
   int presents() const { return presents_; }
 
  private:
@@ -51,6 +55,7 @@ class HeadlessPlatform : public Platform {
   std::vector<Tone> tones_;
   int bells_ = 0;
   int presents_ = 0;
+  std::optional<EntryCursor> cursor_;
 };
 
 }  // namespace qm

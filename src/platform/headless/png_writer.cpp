@@ -10,9 +10,10 @@
 
 namespace qm {
 
-bool WritePlanePng(const std::string& path, const Plane& plane, int mode) {
+bool WritePlanePng(const std::string& path, const Plane& plane, int mode,
+                   host::PaletteKind palette) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight);
-  host::PlaneToPixels(plane, mode, pixels.data(), kPlaneWidthBits);
+  host::PlaneToPixels(plane, mode, pixels.data(), kPlaneWidthBits, palette);
   std::vector<unsigned char> rgb(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     rgb[3 * i] = static_cast<unsigned char>(pixels[i] >> 16);

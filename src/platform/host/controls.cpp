@@ -5,23 +5,6 @@
 
 namespace qm::host {
 
-std::optional<Control> ControlForKey(std::string_view key, KeyMods m) {
-  if (key == "Pause") return Control::Freeze;
-  if (key == "ScrollLock") return Control::Mute;
-  if (key == "Enter" && m.alt && !m.ctrl) return Control::FullScreen;
-  if (key == "F11") {
-    if (m.ctrl) return Control::Slower;
-    if (m.shift) return Control::Palette;
-    return Control::FullScreen;
-  }
-  if (key == "F12") {
-    if (m.ctrl) return Control::Faster;
-    if (m.shift) return Control::Record;
-    return Control::Screenshot;
-  }
-  return std::nullopt;
-}
-
 std::span<const ControlHelp> ControlKeysHelp() {
   static constexpr ControlHelp kHelp[] = {
       {"F11, Alt+Enter", "full screen on and off"},

@@ -13,31 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/key_table.h"
 #include "platform/host/program_clock.h"
 
 namespace qm::host {
-
-enum class Control {
-  FullScreen,  // F11, Alt+Enter
-  Freeze,      // Pause/Break
-  Screenshot,  // F12
-  Record,      // Shift+F12
-  Slower,      // Ctrl+F11
-  Faster,      // Ctrl+F12
-  Palette,     // Shift+F11
-  Mute,        // Scroll Lock
-};
-
-struct KeyMods {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-};
-
-// The control a key press means, or nullopt for a key of the program. Keys
-// are named "Pause", "F11", "F12", "ScrollLock", "Enter". Auto-repeated
-// presses should not reach here: holding F12 makes one picture.
-std::optional<Control> ControlForKey(std::string_view key, KeyMods mods);
 
 // The keys and what they do, for --help and the README, in that order.
 struct ControlHelp {

@@ -17,7 +17,7 @@ int TableSize(std::size_t colours) {
 // The colours of `area` in first-seen order, at most 256; nullopt when
 // there are more (the picture never holds that many, but a caller might).
 std::optional<std::vector<std::uint32_t>> ColoursOf(const std::uint32_t* pixels, int pitch,
-                                                    const PixelRect& a) {
+                                                    const Rect& a) {
   std::vector<std::uint32_t> colours;
   std::uint32_t last = 0;
   bool have_last = false;
@@ -94,7 +94,7 @@ bool GifEncoder::Start(const std::vector<std::uint32_t>& colours) {
          EGifPutExtensionTrailer(gif_->file) == GIF_OK;
 }
 
-void GifEncoder::Add(const std::uint32_t* pixels, int pitch_px, PixelRect a, std::int64_t t_us) {
+void GifEncoder::Add(const std::uint32_t* pixels, int pitch_px, Rect a, std::int64_t t_us) {
   if (failed_) return;
   if (!pending_ && frames_ == 0) a = {0, 0, w_, h_};
   a.w = std::min(a.x + a.w, w_) - std::max(a.x, 0);
@@ -140,7 +140,7 @@ void GifEncoder::Add(const std::uint32_t* pixels, int pitch_px, PixelRect a, std
   pending_ = std::move(p);
 }
 
-void GifEncoder::WriteImage(const PixelRect& area, const std::uint8_t* indexes,
+void GifEncoder::WriteImage(const Rect& area, const std::uint8_t* indexes,
                             const std::vector<std::uint32_t>& local, int delay_cs,
                             int transparent) {
   if (failed_) return;
@@ -195,6 +195,52 @@ std::string GifEncoder::Finish(std::int64_t t_us) {
   gif_->file = nullptr;
   if (!closed || failed_) return {};
   return std::move(gif_->bytes);
+}
+
+ScreenRecorder::ScreenRecorder()
+    : pixels_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight),
+      frame_(static_cast<std::size_t>(kWidth) * kHeight) {
+  scaler_.Resize(kWidth, kHeight);
+}
+
+void ScreenRecorder::Show(const Plane& plane, int mode, PaletteKind palette, std::int64_t t_us) {
+  latest_ = plane;
+  latest_mode_ = mode;
+  latest_palette_ = palette;
+  have_latest_ = true;
+  pending_ = true;
+  Tick(t_us);
+}
+
+void ScreenRecorder::Tick(std::int64_t t_us) {
+  if (!pending_) return;
+  if (last_frame_us_ && t_us < *last_frame_us_ + kMinFrameMicros) return;
+  TakeFrame(t_us);
+}
+
+void ScreenRecorder::TakeFrame(std::int64_t t_us) {
+  pending_ = false;
+  Rect area{0, 0, kWidth, kHeight};
+  if (last_frame_us_ && latest_mode_ == recorded_mode_ && latest_palette_ == recorded_palette_) {
+    const std::optional<Rect> changed = ChangedArea(latest_, recorded_);
+    if (!changed) return;  // drawn and undrawn again: nothing to show
+    area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
+                         changed->y + changed->h - 1);
+    if (area.w <= 0 || area.h <= 0) return;
+  }
+  PlaneToPixels(latest_, latest_mode_, pixels_.data(), kPlaneWidthBits, latest_palette_);
+  scaler_.Draw(pixels_.data(), frame_.data(), kWidth, area);
+  encoder_.Add(frame_.data(), kWidth, area, t_us);
+  recorded_ = latest_;
+  recorded_mode_ = latest_mode_;
+  recorded_palette_ = latest_palette_;
+  last_frame_us_ = t_us;
+}
+
+std::string ScreenRecorder::Finish(std::int64_t t_us) {
+  if (!have_latest_) return {};
+  if (pending_) TakeFrame(last_frame_us_ ? std::max(t_us, *last_frame_us_) : t_us);
+  return encoder_.Finish(t_us);
 }
 
 }  // namespace qm::host

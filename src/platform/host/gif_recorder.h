@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace qm::host {
+#include "platform/host/palette.h"
+#include "platform/host/scaler.h"
+#include "platform/platform.h"
 
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+namespace qm::host {
 
 // GIF players hold a frame of 0 or 1 hundredths for a tenth of a second, so
 // no frame is shorter than this.
@@ -33,7 +33,7 @@ class GifEncoder {
   // 0xFFRRGGBB at `pixels`, `pitch_px` apart, of which only `changed`
   // differs from the previous picture (the first is taken whole). The frame
   // before it is shown until `t_us`.
-  void Add(const std::uint32_t* pixels, int pitch_px, PixelRect changed, std::int64_t t_us);
+  void Add(const std::uint32_t* pixels, int pitch_px, Rect changed, std::int64_t t_us);
 
   // Ends the animation, its last frame shown until `t_us`, and returns the
   // GIF file's bytes ("" if no frame was added or giflib failed).
@@ -45,14 +45,14 @@ class GifEncoder {
 
  private:
   struct Pending {
-    PixelRect area;
+    Rect area;
     std::vector<std::uint8_t> indexes;
     std::vector<std::uint32_t> colours;  // empty: the global table
     std::int64_t t_us = 0;
   };
   bool Start(const std::vector<std::uint32_t>& colours);
   void WritePending(std::int64_t until_us);
-  void WriteImage(const PixelRect& area, const std::uint8_t* indexes,
+  void WriteImage(const Rect& area, const std::uint8_t* indexes,
                   const std::vector<std::uint32_t>& local, int delay_cs, int transparent);
 
   int w_, h_;
@@ -64,6 +64,47 @@ class GifEncoder {
   std::int64_t written_cs_ = 0;  // hundredths given to frames so far
   int frames_ = 0;
   bool failed_ = false;
+};
+
+// A recording of the screen as the window shows it, at 640 x 480 and sharp:
+// a frame when the picture changed, at most one per kMinFrameMicros of the
+// recording's clock, each only the rectangle that changed.
+class ScreenRecorder {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  ScreenRecorder();
+
+  // The screen shows `plane` in `mode` and `palette` from `t_us` on (the
+  // recording's clock, rising). The copy is cheap; the frame is made once
+  // due.
+  void Show(const Plane& plane, int mode, PaletteKind palette, std::int64_t t_us);
+  // Time has passed: a picture held back by the frame interval goes in once
+  // its time has come. Cheap when there is none.
+  void Tick(std::int64_t t_us);
+  // Ends the recording at `t_us` and returns the GIF ("" if nothing was
+  // shown or the encoder failed).
+  std::string Finish(std::int64_t t_us);
+
+  int Frames() const { return encoder_.Frames(); }
+
+ private:
+  void TakeFrame(std::int64_t t_us);
+
+  GifEncoder encoder_{kWidth, kHeight};
+  SharpScaler scaler_;
+  Plane latest_{};
+  int latest_mode_ = 0;
+  PaletteKind latest_palette_ = PaletteKind::Classic;
+  bool have_latest_ = false;
+  bool pending_ = false;  // latest_ may differ from the last frame
+  Plane recorded_{};
+  int recorded_mode_ = -1;
+  PaletteKind recorded_palette_ = PaletteKind::Classic;
+  std::optional<std::int64_t> last_frame_us_;
+  std::vector<std::uint32_t> pixels_;  // 640 x 200
+  std::vector<std::uint32_t> frame_;   // 640 x 480
 };
 
 }  // namespace qm::host

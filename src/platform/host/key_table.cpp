@@ -22,8 +22,30 @@ constexpr ExtendedCode kExtendedCodes[] = {
     {KeyName::PageDown, scan::kPageDown, scan::kCtrlPageDown},
     {KeyName::Insert, scan::kInsert, scan::kInsert},
     {KeyName::Delete, scan::kDelete, scan::kDelete},
-    {KeyName::F12, scan::kF12, scan::kF12},
 };
+
+std::optional<Control> ControlFor(KeyName name, const KeyMods& mods) {
+  switch (name) {
+    case KeyName::Pause:
+      return Control::Freeze;  // Ctrl+Pause is Break: the same key
+    case KeyName::ScrollLock:
+      return Control::Mute;
+    case KeyName::Enter:
+    case KeyName::KeypadEnter:
+      if (mods.alt) return Control::FullScreen;
+      return std::nullopt;
+    case KeyName::F11:
+      if (mods.ctrl) return Control::Slower;
+      if (mods.shift) return Control::Palette;
+      return Control::FullScreen;
+    case KeyName::F12:
+      if (mods.ctrl) return Control::Faster;
+      if (mods.shift) return Control::Record;
+      return Control::Screenshot;
+    default:
+      return std::nullopt;
+  }
+}
 
 // The keypad's keys as the editing keys they are while Num Lock is off.
 constexpr std::pair<KeyName, KeyName> kKeypadEditing[] = {
@@ -60,9 +82,8 @@ KeyAction TranslateKeyDown(const KeyEvent& event) {
   const KeyName name = event.name;
   const KeyMods& mods = event.mods;
   KeyAction action;
-  if (name == KeyName::F11 ||
-      ((name == KeyName::Enter || name == KeyName::KeypadEnter) && mods.alt)) {
-    action.toggle_fullscreen = !event.repeat;
+  if (const std::optional<Control> control = ControlFor(name, mods)) {
+    if (!event.repeat) action.control = control;
     return action;
   }
   switch (name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ enum class KeyName {
   F10,
   F11,
   F12,
+  Pause,  // Pause/Break
+  ScrollLock,
   // The keypad's digit and point keys: editing keys while Num Lock is off,
   // text while it is on.
   Keypad0,
@@ -69,14 +72,29 @@ struct KeyEvent {
   bool repeat = false;  // held down: the key's auto-repeat
 };
 
+// The window's own keys, which the program never receives: full screen and
+// the classroom controls (see controls.h).
+enum class Control {
+  FullScreen,  // F11, Alt+Enter
+  Freeze,      // Pause/Break
+  Screenshot,  // F12
+  Record,      // Shift+F12
+  Slower,      // Ctrl+F11
+  Faster,      // Ctrl+F12
+  Palette,     // Shift+F11
+  Mute,        // Scroll Lock
+};
+
 // What a key press does.
 struct KeyAction {
   std::string key;  // the key string it delivers, or empty for none
-  // F11 or Alt+Enter: the window goes to full screen or back (not on repeat).
-  bool toggle_fullscreen = false;
+  // One of the window's own keys: acted on once per press, never on the
+  // key's auto-repeat (holding F12 makes one picture), and never typed.
+  std::optional<Control> control;
 };
 
-// Translates one key press. Enter, Esc, Backspace and Tab give their codes
+// Translates one key press. The window's own keys give their control;
+// Enter, Esc, Backspace and Tab give their codes
 // (Shift+Tab its scan code), the editing and function keys their scan codes
 // (with Ctrl, Shift or Alt where they have one), Ctrl+letter its code 1..26;
 // every other key gives nothing here and types its text, if any, through

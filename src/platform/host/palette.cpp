@@ -4,7 +4,8 @@
 
 namespace qm::host {
 
-void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px) {
+void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px,
+                   PaletteKind kind) {
   // One byte of the plane is always 8 screen pixels: 8 bits in mode 2, four
   // double-width colour pairs in mode 1; so a byte's 8 pixels are looked up.
   std::array<std::array<std::uint32_t, 8>, 256> spread{};
@@ -13,7 +14,7 @@ void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_p
     one[0] = static_cast<std::uint8_t>(b);
     for (int i = 0; i < 8; ++i) {
       const int x = mode == 1 ? i / 2 : i;
-      spread[b][i] = 0xFF000000u | PaletteColour(mode, PlaneColourAt(one, mode, x, 0));
+      spread[b][i] = 0xFF000000u | PaletteColour(mode, PlaneColourAt(one, mode, x, 0), kind);
     }
   }
   for (int y = 0; y < kPlaneHeight; ++y) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/time_of_day.h"
+
 namespace qm::host {
 
 bool ValidDivisor(int divisor) {
@@ -62,6 +64,25 @@ std::optional<std::int64_t> ProgramClock::RealUntil(std::int64_t program_us,
   // >= program_us under integer division.
   const std::int64_t due = anchor_real_us_ + (program_us - anchor_program_us_) * divisor_;
   return std::max<std::int64_t>(0, due - real_us);
+}
+
+std::int64_t ProgramTimeOfDay(const ProgramClock& clock, std::int64_t start_tod_us,
+                              std::int64_t real_us) {
+  const std::int64_t tod = (start_tod_us + clock.At(real_us)) % kMicrosPerDay;
+  return tod < 0 ? tod + kMicrosPerDay : tod;
+}
+
+std::uint32_t ProgramTicks(const ProgramClock& clock, std::int64_t start_tod_us,
+                           std::int64_t real_us) {
+  return TicksAt(ProgramTimeOfDay(clock, start_tod_us, real_us));
+}
+
+std::optional<std::int64_t> RealMicrosToNextStep(const ProgramClock& clock,
+                                                 std::int64_t start_tod_us, std::int64_t real_us) {
+  const std::int64_t step_in = MicrosToNextTick(ProgramTimeOfDay(clock, start_tod_us, real_us));
+  const auto wait = clock.RealUntil(clock.At(real_us) + step_in, real_us);
+  if (!wait) return std::nullopt;
+  return std::max<std::int64_t>(1, *wait);
 }
 
 }  // namespace qm::host

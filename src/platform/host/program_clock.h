@@ -48,4 +48,17 @@ class ProgramClock {
 // Whether `divisor` is one of the speeds the clock runs at.
 bool ValidDivisor(int divisor);
 
+// The time of day the program reads: the real time of day when its clock
+// started (`start_tod_us`, microseconds since midnight), moved on by the
+// program's clock and wrapping at midnight.
+std::int64_t ProgramTimeOfDay(const ProgramClock& clock, std::int64_t start_tod_us,
+                              std::int64_t real_us);
+// Its clock step.
+std::uint32_t ProgramTicks(const ProgramClock& clock, std::int64_t start_tod_us,
+                           std::int64_t real_us);
+// Real microseconds from `real_us` until that step changes (at least 1), or
+// nullopt while frozen: what a backend may sleep when nothing else is due.
+std::optional<std::int64_t> RealMicrosToNextStep(const ProgramClock& clock,
+                                                 std::int64_t start_tod_us, std::int64_t real_us);
+
 }  // namespace qm::host

@@ -31,8 +31,17 @@ class ToneSynth {
   bool TonesPlaying() const;
   // Nothing to play: no notes, no bell.
   bool Quiet() const;
-  // Seconds until the queued notes have all been played.
+  // Seconds of the program's clock until the queued notes have all been
+  // played (at a slower pace they take that many times longer).
   double TonesSecondsLeft() const;
+
+  // The notes keep the program's clock: at 1/divisor of real time they last
+  // `divisor` times longer at the same pitch, and while frozen they stand
+  // still in silence. The bell is not the program's time and always rings
+  // its short while. A divisor other than 1, 2, 4 or 8 is taken as 1.
+  void SetPace(int divisor, bool frozen);
+  // Renders silence while muted; the notes go on being timed.
+  void SetMuted(bool muted) { muted_ = muted; }
 
   // Writes `frames` mono samples and moves on by as many.
   void Render(std::int16_t* out, int frames);
@@ -43,15 +52,21 @@ class ToneSynth {
   int SampleRate() const { return rate_; }
 
  private:
+  // Note positions count eighths of a sample of the program's clock, so
+  // every pace moves them on by a whole number each real sample.
+  static constexpr std::int64_t kEighths = 8;
   struct Note {
     double freq_hz;
-    std::int64_t end;  // first sample after the note
+    std::int64_t end;  // first position after the note, in eighths
   };
   void DropFinished();
 
   int rate_;
   std::int16_t level_;
-  std::int64_t pos_ = 0;  // samples played so far
+  std::int64_t pos_ = 0;          // the notes' position, in eighths of a sample
+  std::int64_t step_ = kEighths;  // eighths per real sample; 0 while frozen
+  std::int64_t real_pos_ = 0;     // real samples played, for the bell
+  bool muted_ = false;
   std::deque<Note> notes_;
   double queued_end_s_ = 0;  // where the last queued note ends
   double phase_ = 0;

@@ -1,6 +1,8 @@
 // The window backend. The program busy-polls the keyboard and the clock; an
 // idle poll here sleeps in the event wait until the next clock step, a key,
 // or a due screen update, so a waiting lesson costs next to no processor.
+// The classroom controls (host/controls.h) sit between the window and the
+// program: the clock and the keys the program sees pass through them.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -11,14 +13,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/host/controls.h"
+#include "platform/host/entry_cursor.h"
+#include "platform/host/gif_recorder.h"
 #include "platform/host/key_table.h"
 #include "platform/host/palette.h"
+#include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
+#include "platform/host/screenshot.h"
 #include "platform/host/time_of_day.h"
 #include "platform/host/tone_synth.h"
 #include "platform/sdl/window_icon.h"
@@ -116,6 +124,8 @@ constexpr std::pair<SDL_Keycode, host::KeyName> kKeyNames[] = {
     {SDLK_F10, host::KeyName::F10},
     {SDLK_F11, host::KeyName::F11},
     {SDLK_F12, host::KeyName::F12},
+    {SDLK_PAUSE, host::KeyName::Pause},
+    {SDLK_SCROLLLOCK, host::KeyName::ScrollLock},
     {SDLK_KP_0, host::KeyName::Keypad0},
     {SDLK_KP_1, host::KeyName::Keypad1},
     {SDLK_KP_2, host::KeyName::Keypad2},
@@ -154,9 +164,16 @@ host::KeyEvent NeutralKeyEvent(const SDL_KeyboardEvent& k) {
   return e;
 }
 
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
 class SdlPlatform final : public Platform {
  public:
-  static std::unique_ptr<Platform> Make(std::string& error);
+  static std::unique_ptr<Platform> Make(const WindowOptions& options, std::string& error);
   ~SdlPlatform() override;
 
   void Poll(bool idle, std::deque<std::string>& keys) override;
@@ -165,9 +182,26 @@ class SdlPlatform final : public Platform {
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override;
+  void SetScene(std::string_view mark) override { scene_mark_ = mark; }
 
  private:
-  SdlPlatform() = default;
+  explicit SdlPlatform(const WindowOptions& options);
+  std::int64_t RealMicros() const;
+  std::int64_t ProgramMicros() const { return controls_.ProgramMicros(RealMicros()); }
+  host::PaletteKind Palette() const {
+    return controls_.Paper() ? host::PaletteKind::Paper : host::PaletteKind::Classic;
+  }
+  std::string Scene() const;
+
+  // The classroom controls.
+  void ApplyControl(host::Control c);
+  void ApplyPace();
+  void HoldWhileFrozen(std::deque<std::string>& keys);
+  void SaveScreenshot();
+  void ToggleRecording();
+  void UpdateTitle();
+  void UpdateCursorBlink();
   bool OpenWindow(std::string& error);
   void OpenAudio();
   void CloseAudio();
@@ -189,17 +223,34 @@ class SdlPlatform final : public Platform {
   void RestAudioWhenQuiet();
   std::optional<SteadyClock::duration> TonesLeft();
 
+  host::Controls controls_;
+  SteadyClock::time_point start_;
+  std::int64_t start_tod_us_ = 0;  // the real time of day at the start
+  std::function<char(std::string_view)> lesson_letter_;
+  std::string scene_mark_ = "MainProgram";
+  std::string title_ = kTitle;
+  std::unique_ptr<host::ScreenRecorder> recorder_;
+  std::string recording_scene_;
+  std::tm recording_started_{};
+  std::optional<EntryCursor> cursor_;
+  std::int64_t cursor_moved_us_ = 0;
+  bool cursor_lit_ = false;
+
   SDL_Window* window_ = nullptr;
   host::SharpScaler scaler_;
-  std::vector<std::uint32_t> pixels_;   // the plane in colour, 640 x 200
+  std::vector<std::uint32_t> pixels_;   // the view in colour, 640 x 200
   std::vector<std::uint32_t> staging_;  // for a window of another format
 
   Plane plane_{};
   int mode_ = 0;
-  bool plane_stale_ = true;  // pixels_ lags plane_
+  // The plane with the entry cursor over it, as last turned into pixels_.
+  Plane view_{};
+  bool pixels_stale_ = true;
+  host::PaletteKind pixels_palette_ = host::PaletteKind::Classic;
   // What the window shows now, so that a new picture redraws only changes.
   Plane shown_{};
   int shown_mode_ = -1;
+  host::PaletteKind shown_palette_ = host::PaletteKind::Classic;
   SDL_Surface* shown_surface_ = nullptr;
   int shown_w_ = 0, shown_h_ = 0;
   bool redraw_all_ = true;
@@ -218,7 +269,21 @@ class SdlPlatform final : public Platform {
   std::int64_t silence_frames_ = 0;
 };
 
-std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
+SdlPlatform::SdlPlatform(const WindowOptions& options)
+    : controls_(options.controls, 0),
+      start_(SteadyClock::now()),
+      start_tod_us_(host::LocalMicrosSinceMidnight()),
+      lesson_letter_(options.lesson_letter) {}
+
+std::int64_t SdlPlatform::RealMicros() const {
+  return std::chrono::duration_cast<microseconds>(SteadyClock::now() - start_).count();
+}
+
+std::string SdlPlatform::Scene() const {
+  return host::SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
+}
+
+std::unique_ptr<Platform> SdlPlatform::Make(const WindowOptions& options, std::string& error) {
   SDL_LogSetOutputFunction(DiscardLog, nullptr);
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
@@ -263,13 +328,17 @@ std::unique_ptr<Platform> SdlPlatform::Make(std::string& error) {
   if (strcasecmp(driver, "x11") == 0) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
-  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform(options));
   if (!p->OpenWindow(error)) return nullptr;  // the destructor quits SDL
   p->OpenAudio();
+  p->ApplyPace();
+  p->UpdateTitle();
   return p;
 }
 
 SdlPlatform::~SdlPlatform() {
+  // Closing the window while recording keeps the recording.
+  if (recorder_) ToggleRecording();
   CloseAudio();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -361,9 +430,12 @@ void SdlPlatform::UpdateRefresh() {
 
 bool SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys) {
   host::KeyAction action = host::TranslateKeyDown(NeutralKeyEvent(k));
-  if (action.toggle_fullscreen) ToggleFullscreen();
+  if (action.control) {
+    ApplyControl(*action.control);
+    return true;
+  }
   if (action.key.empty()) return false;
-  keys.push_back(std::move(action.key));
+  controls_.Deliver(std::move(action.key), keys);
   return true;
 }
 
@@ -374,8 +446,12 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys)
       return true;
     case SDL_KEYDOWN:
       return HandleKeyDown(e.key, keys);
-    case SDL_TEXTINPUT:
-      return host::AppendTextKeys(e.text.text, ModsOf(SDL_GetModState()), keys) > 0;
+    case SDL_TEXTINPUT: {
+      std::deque<std::string> typed;
+      if (host::AppendTextKeys(e.text.text, ModsOf(SDL_GetModState()), typed) == 0) return false;
+      for (std::string& key : typed) controls_.Deliver(std::move(key), keys);
+      return true;
+    }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -428,22 +504,36 @@ void SdlPlatform::ToggleFullscreen() {
 void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   if (quit_) throw StopRequested{};
   auto now = SteadyClock::now();
+  if (recorder_) recorder_->Tick(ProgramMicros());
   if (!idle && now - last_pump_ < kPumpInterval) {
     PresentIfDue();
     return;
   }
   bool woke = DrainEvents(keys);
   if (quit_) throw StopRequested{};
+  HoldWhileFrozen(keys);
   RestAudioWhenQuiet();
+  UpdateCursorBlink();
+  UpdateTitle();
   PresentIfDue();
   if (!idle || woke) return;
 
-  // Sleep until the next clock step, a due picture, the end of the notes
-  // or an event that matters, whichever is first.
+  // Sleep until the program's clock steps on, a due picture, the end of
+  // the notes, the cursor's blink, the title's next change or an event that
+  // matters, whichever is first.
   now = SteadyClock::now();
-  auto deadline = now + microseconds(host::MicrosToNextTick(host::LocalMicrosSinceMidnight()));
+  const std::int64_t real_us = RealMicros();
+  const auto to_step = host::RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us);
+  auto deadline = now + microseconds(to_step.value_or(1000000));
   if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
   if (const auto left = TonesLeft()) deadline = std::min(deadline, now + *left);
+  if (cursor_) {
+    deadline = std::min(
+        deadline, now + microseconds(host::CursorNextBlink(cursor_moved_us_, real_us) - real_us));
+  }
+  if (const auto title_at = controls_.TitleChangesAt(real_us)) {
+    deadline = std::min(deadline, now + microseconds(*title_at - real_us));
+  }
   while (now < deadline) {
     const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
     SDL_Event e;
@@ -456,18 +546,142 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
     now = SteadyClock::now();
   }
   last_pump_ = SteadyClock::now();
+  HoldWhileFrozen(keys);
+  UpdateCursorBlink();
+  UpdateTitle();
   PresentIfDue();
 }
 
-std::uint32_t SdlPlatform::ClockTicks() { return host::TicksAt(host::LocalMicrosSinceMidnight()); }
+std::uint32_t SdlPlatform::ClockTicks() {
+  return host::ProgramTicks(controls_.Clock(), start_tod_us_, RealMicros());
+}
+
+// --- classroom controls ---------------------------------------------------
+
+void SdlPlatform::ApplyControl(host::Control c) {
+  // Notes timed without a device are brought up to now at the old pace.
+  if (audio_ == 0 && synth_) CatchUpSilence();
+  const bool paper = controls_.Paper();
+  switch (controls_.Apply(c, RealMicros())) {
+    case host::ControlRequest::ToggleFullScreen:
+      ToggleFullscreen();
+      break;
+    case host::ControlRequest::SaveScreenshot:
+      SaveScreenshot();
+      break;
+    case host::ControlRequest::ToggleRecording:
+      ToggleRecording();
+      break;
+    case host::ControlRequest::None:
+      break;
+  }
+  ApplyPace();
+  if (controls_.Paper() != paper) {
+    present_pending_ = true;
+    redraw_all_ = true;
+    if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
+  }
+  UpdateCursorBlink();
+  UpdateTitle();
+}
+
+// The notes follow the program's clock: its pace, its freeze; and the mute.
+void SdlPlatform::ApplyPace() {
+  if (!synth_) return;
+  if (audio_ != 0) SDL_LockAudioDevice(audio_);
+  synth_->SetPace(controls_.SpeedDivisor(), controls_.Frozen());
+  synth_->SetMuted(controls_.Muted());
+  const bool sounding = !synth_->Quiet();
+  if (audio_ != 0) SDL_UnlockAudioDevice(audio_);
+  if (sounding) WakeAudio();
+}
+
+// While frozen the program is held here: nothing of its time passes and
+// the keys typed meanwhile wait. The window still redraws, changes size,
+// takes pictures and closes.
+void SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
+  while (controls_.Frozen()) {
+    RestAudioWhenQuiet();
+    UpdateCursorBlink();
+    UpdateTitle();
+    PresentIfDue();
+    const auto now = SteadyClock::now();
+    const std::int64_t real_us = RealMicros();
+    auto deadline = now + std::chrono::seconds(10);
+    if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
+    if (!audio_paused_) deadline = std::min(deadline, now + kAudioIdleGrace);
+    if (const auto title_at = controls_.TitleChangesAt(real_us)) {
+      deadline = std::min(deadline, now + microseconds(*title_at - real_us));
+    }
+    const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
+      HandleEvent(e, keys);
+      DrainEvents(keys);
+      if (quit_) throw StopRequested{};
+    }
+  }
+  controls_.ReleaseHeld(keys);
+}
+
+void SdlPlatform::SaveScreenshot() {
+  std::string error;
+  const std::string path =
+      host::SavePicture(Scene(), LocalTimeNow(), ".png", host::ScreenPng(plane_, mode_, Palette()),
+                        host::ProcessEnv(), error);
+  controls_.Report(path.empty() ? error : "saved " + path, RealMicros());
+}
+
+void SdlPlatform::ToggleRecording() {
+  if (!recorder_) {
+    recorder_ = std::make_unique<host::ScreenRecorder>();
+    recording_scene_ = Scene();
+    recording_started_ = LocalTimeNow();
+    recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
+    controls_.SetRecording(true);
+    return;
+  }
+  const std::string gif = recorder_->Finish(ProgramMicros());
+  recorder_.reset();
+  controls_.SetRecording(false);
+  std::string error;
+  const std::string path = host::SavePicture(recording_scene_, recording_started_, ".gif", gif,
+                                             host::ProcessEnv(), error);
+  controls_.Report(path.empty() ? "recording not saved: " + error : "saved " + path, RealMicros());
+}
+
+void SdlPlatform::UpdateTitle() {
+  if (window_ == nullptr) return;
+  std::string title = controls_.Title(RealMicros());
+  if (title == title_) return;
+  title_ = std::move(title);
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+// The cursor blinks in real time; while frozen it stays lit.
+void SdlPlatform::UpdateCursorBlink() {
+  const bool lit =
+      cursor_ && (controls_.Frozen() || host::CursorLit(cursor_moved_us_, RealMicros()));
+  if (lit == cursor_lit_) return;
+  cursor_lit_ = lit;
+  present_pending_ = true;
+}
+
+void SdlPlatform::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
+  cursor_ = cursor;
+  cursor_moved_us_ = RealMicros();     // lit at once after every key
+  cursor_lit_ = !cursor_.has_value();  // forces the update below
+  UpdateCursorBlink();
+  present_pending_ = true;
+}
 
 // --- screen -----------------------------------------------------------------
 
 void SdlPlatform::ShowPlane(const Plane& plane, int mode) {
   plane_ = plane;
   mode_ = mode;
-  plane_stale_ = true;
   present_pending_ = true;
+  if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
   PresentIfDue();
 }
 
@@ -491,27 +705,37 @@ void SdlPlatform::Present() {
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const host::Rect pic = host::FitPicture(surface->w, surface->h);
   if (scaler_.Width() != pic.w || scaler_.Height() != pic.h) scaler_.Resize(pic.w, pic.h);
+  const host::PaletteKind palette = Palette();
   if (surface != shown_surface_ || surface->w != shown_w_ || surface->h != shown_h_ ||
-      mode_ != shown_mode_) {
+      mode_ != shown_mode_ || palette != shown_palette_) {
     redraw_all_ = true;
   }
+  // The entry cursor is drawn over the picture here, never into the plane.
+  Plane view = plane_;
+  if (cursor_ && cursor_lit_) host::DrawEntryCursor(view, mode_, *cursor_);
+  if (view != view_ || palette != pixels_palette_) pixels_stale_ = true;
   // Only what changed since the last picture is drawn and sent again: a
   // swinging pendulum or a blinking name is a small part of the screen.
   host::Rect area{0, 0, pic.w, pic.h};
   if (!redraw_all_) {
-    const std::optional<host::Rect> changed = host::ChangedArea(plane_, shown_);
+    const std::optional<host::Rect> changed = host::ChangedArea(view, shown_);
     if (!changed) return;  // the window shows this picture already
     area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
                          changed->y + changed->h - 1);
     if (area.w <= 0 || area.h <= 0) return;
   }
-  if (plane_stale_) {
-    host::PlaneToPixels(plane_, mode_, pixels_.data(), kPlaneWidthBits);
-    plane_stale_ = false;
+  if (pixels_stale_) {
+    view_ = view;
+    pixels_palette_ = palette;
+    host::PlaneToPixels(view_, mode_, pixels_.data(), kPlaneWidthBits, palette);
+    pixels_stale_ = false;
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (redraw_all_) {
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    // The bars take the picture's background: black, or white on paper.
+    const std::uint32_t bg = host::PaletteColour(mode_, 0, palette);
+    const Uint32 black = SDL_MapRGB(surface->format, static_cast<Uint8>(bg >> 16),
+                                    static_cast<Uint8>(bg >> 8), static_cast<Uint8>(bg));
     const SDL_Rect bars[4] = {{0, 0, surface->w, pic.y},
                               {0, pic.y + pic.h, surface->w, surface->h - pic.y - pic.h},
                               {0, pic.y, pic.x, pic.h},
@@ -543,8 +767,9 @@ void SdlPlatform::Present() {
     const SDL_Rect sent{pic.x + area.x, pic.y + area.y, area.w, area.h};
     SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
   }
-  shown_ = plane_;
+  shown_ = view;
   shown_mode_ = mode_;
+  shown_palette_ = palette;
   shown_surface_ = surface;
   shown_w_ = surface->w;
   shown_h_ = surface->h;
@@ -595,8 +820,11 @@ std::optional<SteadyClock::duration> SdlPlatform::TonesLeft() {
     CatchUpSilence();
     left_s = synth_->TonesSecondsLeft();
   }
-  if (left_s <= 0) return std::nullopt;
-  return std::chrono::ceil<microseconds>(std::chrono::duration<double>(left_s));
+  // The notes keep the program's clock: frozen they never end, slowed they
+  // take longer.
+  if (left_s <= 0 || controls_.Frozen()) return std::nullopt;
+  return std::chrono::ceil<microseconds>(
+      std::chrono::duration<double>(left_s * controls_.SpeedDivisor()));
 }
 
 void SdlPlatform::QueueTones(std::span<const Tone> tones) {
@@ -632,6 +860,8 @@ void SdlPlatform::Bell() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform(std::string& error) { return SdlPlatform::Make(error); }
+std::unique_ptr<Platform> MakeSdlPlatform(const WindowOptions& options, std::string& error) {
+  return SdlPlatform::Make(options, error);
+}
 
 }  // namespace qm

@@ -1,0 +1,65 @@
+#include "platform/host/screenshot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/scaler.h"
+
+namespace qm::host {
+
+std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w, int h) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight);
+  PlaneToPixels(plane, mode, pixels.data(), kPlaneWidthBits, palette);
+  SharpScaler scaler;
+  scaler.Resize(w, h);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * h);
+  scaler.Draw(pixels.data(), scaled.data(), w);
+  std::vector<unsigned char> rgb(scaled.size() * 3);
+  for (std::size_t i = 0; i < scaled.size(); ++i) {
+    rgb[3 * i] = static_cast<unsigned char>(scaled[i] >> 16);
+    rgb[3 * i + 1] = static_cast<unsigned char>(scaled[i] >> 8);
+    rgb[3 * i + 2] = static_cast<unsigned char>(scaled[i]);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string SavePicture(std::string_view scene, const std::tm& local, std::string_view extension,
+                        std::string_view bytes, const EnvLookup& env, std::string& error) {
+  const std::string folder = PicturesFolder(env);
+  const std::string where = folder.empty() ? "the current folder" : folder;
+  if (bytes.empty()) {
+    error = "cannot make the picture";
+    return "";
+  }
+  const std::optional<NewFile> file = CreateNewFile(folder, PictureName(scene, local, extension));
+  if (!file) {
+    error = "cannot save in " + where + ": " + std::strerror(errno);
+    return "";
+  }
+  if (!FinishNewFile(*file, bytes)) {
+    error = "cannot write " + file->path + ": " + std::strerror(errno);
+    return "";
+  }
+  return file->path;
+}
+
+std::string SceneName(std::string_view mark, char lesson_letter) {
+  if (lesson_letter != 0) return std::string(1, lesson_letter);
+  if (mark == "TitleSequence") return "title";
+  return "menu";
+}
+
+}  // namespace qm::host

@@ -1,0 +1,34 @@
+// The window's pictures: the screen as a 4:3 PNG, sharp-scaled as the
+// window shows it, and saving a picture or a recording in the pictures
+// folder under a new name.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/host/palette.h"
+#include "platform/host/screenshot_path.h"
+#include "platform/platform.h"
+
+namespace qm::host {
+
+// The size of the window's screenshots: twice the 4:3 recording.
+inline constexpr int kScreenshotWidth = 1280;
+inline constexpr int kScreenshotHeight = 960;
+
+// The screen as PNG bytes of w x h pixels ("" if libpng fails).
+std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w = kScreenshotWidth,
+                      int h = kScreenshotHeight);
+
+// Saves `bytes` as a new file named after the scene and `local` time (see
+// PictureName) in the pictures folder. Returns the path written, or sets
+// `error` to one line and returns "".
+std::string SavePicture(std::string_view scene, const std::tm& local, std::string_view extension,
+                        std::string_view bytes, const EnvLookup& env, std::string& error);
+
+// The name a picture takes for a scene mark: a lesson's letter as given by
+// `lesson_letter` (0 for none), "title" or "menu".
+std::string SceneName(std::string_view mark, char lesson_letter);
+
+}  // namespace qm::host
