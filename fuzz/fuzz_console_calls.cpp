@@ -234,12 +234,12 @@ bool Step(Console& con, Reader& in, std::vector<qm::ImageArray>& captured, Windo
     }
     case 4: {
       const std::string s = in.Text();
-      con.PrintText(s, in.U8() & 1);
+      con.PrintText(s, (in.U8() & 1) != 0 ? qm::AfterPrint::kNewLine : qm::AfterPrint::kStay);
       break;
     }
     case 5: {
       const float x = (in.U8() & 1) ? in.F32() : static_cast<float>(in.I16()) / 16.0f;
-      con.PrintNumber(x, in.U8() & 1);
+      con.PrintNumber(x, (in.U8() & 1) != 0 ? qm::AfterPrint::kNewLine : qm::AfterPrint::kStay);
       break;
     }
     case 6:
