@@ -145,18 +145,22 @@ class Generator {
   std::mt19937_64 rng_;
 };
 
+// Both ways of building the conversion: with the C++ library's float
+// reading where it has one, and with the C library's (the web build's way).
 void ExpectLikeStrtof(const Entry& e, int& overflows, int& zeros) {
   const float want = std::strtof(e.c_text.c_str(), nullptr);
-  const EntryValue got = ConvertEntry(e.typed);
-  if (std::isinf(want)) {
-    ++overflows;
-    EXPECT_EQ(got.status, Status::Overflow) << '"' << e.typed << "\" as " << e.c_text;
-    return;
-  }
+  if (std::isinf(want)) ++overflows;
   if (want == 0) ++zeros;
-  ASSERT_EQ(got.status, Status::Ok) << '"' << e.typed << "\" as " << e.c_text;
-  EXPECT_EQ(Bits(got.value), Bits(want))
-      << '"' << e.typed << "\" as " << e.c_text << ": got " << got.value << " want " << want;
+  for (const auto convert : {ConvertEntry, ConvertEntryThroughStrtof}) {
+    const EntryValue got = convert(e.typed);
+    if (std::isinf(want)) {
+      EXPECT_EQ(got.status, Status::Overflow) << '"' << e.typed << "\" as " << e.c_text;
+      continue;
+    }
+    ASSERT_EQ(got.status, Status::Ok) << '"' << e.typed << "\" as " << e.c_text;
+    EXPECT_EQ(Bits(got.value), Bits(want))
+        << '"' << e.typed << "\" as " << e.c_text << ": got " << got.value << " want " << want;
+  }
 }
 
 TEST(EntryDifferential, PlainDecimalsAgreeWithStrtof) {

@@ -1,7 +1,9 @@
 #include "console/number_entry.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace qm {
@@ -41,9 +43,32 @@ EntryValue ConvertRadix(std::string_view body, int radix, bool negative) {
   return Value(static_cast<float>(negative ? -as_int16 : as_int16));
 }
 
+enum class DecimalRead { Ok, OutOfRange, Bad };
+using DecimalReader = DecimalRead (*)(const std::string& text, float& v);
+
+#if defined(__cpp_lib_to_chars)
+DecimalRead ReadWithFromChars(const std::string& text, float& v) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (result.ec == std::errc::result_out_of_range) return DecimalRead::OutOfRange;
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return DecimalRead::Bad;
+  return DecimalRead::Ok;
+}
+#endif
+
+// The text is always "0.DIGITSeEXPONENT" in the C locale's spelling, which
+// strtof reads with the same single rounding. It gives an infinity above the
+// largest real and zero below half the smallest denormal.
+DecimalRead ReadWithStrtof(const std::string& text, float& v) {
+  char* end = nullptr;
+  v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return DecimalRead::Bad;
+  if (std::isinf(v)) return DecimalRead::OutOfRange;
+  return DecimalRead::Ok;
+}
+
 // Digits with an optional point, then an optional exponent (E or D, sign,
 // digits). Rounded once, straight to 32 bits, as the C library's strtof does.
-EntryValue ConvertDecimal(std::string_view s, bool negative) {
+EntryValue ConvertDecimal(std::string_view s, bool negative, DecimalReader read) {
   std::string digits;   // every mantissa digit, point removed
   long int_digits = 0;  // how many of them stand before the point
   std::size_t i = 0;
@@ -90,19 +115,20 @@ EntryValue ConvertDecimal(std::string_view s, bool negative) {
   text += 'e';
   text += std::to_string(point);
   float v = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (result.ec == std::errc::result_out_of_range) {
-    if (point > 0) return Overflow();
-    v = 0;
-  } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    return NotANumber();  // cannot happen: the text was checked above
+  switch (read(text, v)) {
+    case DecimalRead::OutOfRange:
+      if (point > 0) return Overflow();
+      v = 0;
+      break;
+    case DecimalRead::Bad:
+      return NotANumber();  // cannot happen: the text was checked above
+    case DecimalRead::Ok:
+      break;
   }
   return Value(negative ? -v : v);
 }
 
-}  // namespace
-
-EntryValue ConvertEntry(std::string_view text) {
+EntryValue ConvertEntryWith(std::string_view text, DecimalReader read) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (text.empty()) return Value(0);
@@ -124,7 +150,23 @@ EntryValue ConvertEntry(std::string_view text) {
 
   // The type mark only names a type; the entry is a 32-bit real whatever it says.
   if (!text.empty() && IsTypeMark(text.back())) text.remove_suffix(1);
-  return ConvertDecimal(text, negative);
+  return ConvertDecimal(text, negative, read);
+}
+
+}  // namespace
+
+// The web build's C++ library cannot read floats with from_chars; there the
+// C library's strtof does it.
+EntryValue ConvertEntry(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
+  return ConvertEntryWith(text, ReadWithFromChars);
+#else
+  return ConvertEntryWith(text, ReadWithStrtof);
+#endif
+}
+
+EntryValue ConvertEntryThroughStrtof(std::string_view text) {
+  return ConvertEntryWith(text, ReadWithStrtof);
 }
 
 }  // namespace qm

@@ -16,4 +16,9 @@ struct EntryValue {
 // &O constants; a trailing type mark (! # % &). An empty entry is 0.
 EntryValue ConvertEntry(std::string_view text);
 
+// The same, with the last step (the checked decimal to the nearest float)
+// always done by the C library's strtof, as ConvertEntry does where the C++
+// library cannot read floats. The tests hold both to the same results.
+EntryValue ConvertEntryThroughStrtof(std::string_view text);
+
 }  // namespace qm

@@ -1,0 +1,71 @@
+#include "platform/web/web_keys.h"
+
+#include <utility>
+
+namespace qm::web {
+namespace {
+
+constexpr std::pair<std::string_view, host::KeyName> kKeyNames[] = {
+    {"Enter", host::KeyName::Enter},
+    {"Escape", host::KeyName::Escape},
+    {"Backspace", host::KeyName::Backspace},
+    {"Tab", host::KeyName::Tab},
+    {"ArrowUp", host::KeyName::Up},
+    {"ArrowDown", host::KeyName::Down},
+    {"ArrowLeft", host::KeyName::Left},
+    {"ArrowRight", host::KeyName::Right},
+    {"Home", host::KeyName::Home},
+    {"End", host::KeyName::End},
+    {"PageUp", host::KeyName::PageUp},
+    {"PageDown", host::KeyName::PageDown},
+    {"Insert", host::KeyName::Insert},
+    {"Delete", host::KeyName::Delete},
+    {"F1", host::KeyName::F1},
+    {"F2", host::KeyName::F2},
+    {"F3", host::KeyName::F3},
+    {"F4", host::KeyName::F4},
+    {"F5", host::KeyName::F5},
+    {"F6", host::KeyName::F6},
+    {"F7", host::KeyName::F7},
+    {"F8", host::KeyName::F8},
+    {"F9", host::KeyName::F9},
+    {"F10", host::KeyName::F10},
+    {"F11", host::KeyName::F11},
+    {"F12", host::KeyName::F12},
+};
+
+}  // namespace
+
+host::KeyEvent KeyEventOf(std::string_view name, int mods, bool repeat) {
+  host::KeyEvent e;
+  e.mods.shift = (mods & kShift) != 0;
+  e.mods.ctrl = (mods & kCtrl) != 0;
+  e.mods.alt = (mods & kAlt) != 0;
+  e.mods.num_lock = true;
+  e.repeat = repeat;
+  for (const auto& [browser_name, key_name] : kKeyNames) {
+    if (name == browser_name) e.name = key_name;
+  }
+  if (name.size() == 1) {
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') e.letter = c;
+    if (c >= 'A' && c <= 'Z') e.letter = static_cast<char>(c - 'A' + 'a');
+    if (e.letter != 0) e.name = host::KeyName::Letter;
+  }
+  return e;
+}
+
+int AppendKeys(std::string_view name, int mods, bool repeat, std::deque<std::string>& keys) {
+  const host::KeyEvent e = KeyEventOf(name, mods, repeat);
+  const host::KeyAction action = host::TranslateKeyDown(e);
+  if (!action.key.empty()) {
+    keys.push_back(action.key);
+    return 1;
+  }
+  // A key that types a character is named by it: "Shift" or "Dead" type
+  // nothing.
+  if (name.size() != 1) return 0;
+  return host::AppendTextKeys(name, e.mods, keys);
+}
+
+}  // namespace qm::web

@@ -1,0 +1,28 @@
+// The page's key events in the host's neutral terms. The page sends the
+// browser's name of the key (KeyboardEvent.key: "ArrowLeft", "F1", "a", "%")
+// and its modifier bits; the host's key table does the rest.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/host/key_table.h"
+
+namespace qm::web {
+
+// Modifier bits of a key event as the page sends them.
+inline constexpr int kShift = 1;
+inline constexpr int kCtrl = 2;
+inline constexpr int kAlt = 4;
+
+// The neutral event of a key the browser names `name`. The browser has
+// already applied Num Lock to the keypad (its keys come as digits or as
+// arrows), so the keypad needs no names of its own here.
+host::KeyEvent KeyEventOf(std::string_view name, int mods, bool repeat);
+
+// Appends the key strings a key press gives the program (none, or one for
+// each printable character it types) and returns how many.
+int AppendKeys(std::string_view name, int mods, bool repeat, std::deque<std::string>& keys);
+
+}  // namespace qm::web
