@@ -1,0 +1,225 @@
+// The page in Debian's Chromium: the one-file page from disk and the hosted
+// page through a server on 127.0.0.1, each screen compared pixel for pixel
+// with what the native headless driver draws for the same keys.
+//
+// usage: QM_NATIVE=build/release/quillmere QM_WEB=build/web node --test page_test.mjs
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const native = path.resolve(process.env.QM_NATIVE ?? '../../build/release/quillmere');
+const webDir = path.resolve(process.env.QM_WEB ?? '../../build/web');
+const chromiumPath = process.env.QM_CHROMIUM ?? '/usr/bin/chromium';
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-page-'));
+after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// --- the native driver's pictures ----------------------------------------------------
+
+let shots = 0;
+function headlessPixels(keys) {
+  const file = path.join(scratch, `headless-${shots++}.png`);
+  execFileSync(native, ['--headless', '--keys', keys, '--after', '2', '--screenshot', file]);
+  return PNG.sync.read(fs.readFileSync(file));
+}
+
+// --- the browser ----------------------------------------------------------------------
+
+async function openBrowser(options = {}) {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    viewport: { width: 1024, height: 768 },
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run'],
+    ...options,
+  });
+  const page = context.pages()[0] ?? await context.newPage();
+  const messages = [];
+  page.on('console', (m) => messages.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => messages.push(`page error: ${e.message}`));
+  return { context, page, messages };
+}
+
+async function pagePixels(page) {
+  const base64 = await page.evaluate(async () => {
+    const blob = await window.quillmere.screenshot();
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return btoa(s);
+  });
+  return PNG.sync.read(Buffer.from(base64, 'base64'));
+}
+
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return Infinity;
+  let n = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] ||
+        a.data[i + 2] !== b.data[i + 2]) n++;
+  }
+  return n;
+}
+
+// The page runs on real time: wait until its screen is the expected one.
+async function expectScreen(page, expected, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let diff = Infinity;
+  while (Date.now() < end) {
+    diff = differingPixels(await pagePixels(page), expected);
+    if (diff === 0) return;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${what}: ${diff} pixels differ from the headless picture`);
+}
+
+// Keys as a person types them: one at a time, each after the program has
+// had time to read the one before (the program reads a held key's repeats
+// off a prompt, so two quick Enters would count as one).
+async function type(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(250);
+  }
+}
+
+async function startPage(page, url) {
+  await page.goto(url);
+  await page.evaluate(() => window.quillmere.ready);
+}
+
+const oneFile = pathToFileURL(path.join(webDir, 'quillmere.html')).href;
+
+describe('the one-file page from disk', () => {
+  let browser;
+  before(async () => { browser = await openBrowser(); });
+  after(async () => { await browser.context.close(); });
+
+  test('shows its first frame behind the start overlay, titled Quillmere', { timeout: 120000 }, async () => {
+    const { page } = browser;
+    await startPage(page, oneFile);
+    assert.equal(await page.title(), 'Quillmere');
+    assert.equal(await page.isVisible('#overlay'), true);
+    assert.match(await page.textContent('#overlay'), /按任意键开始 \/ press any key to start/);
+    assert.equal(await page.isVisible('#keystrip'), false, 'no key strip without touch');
+  });
+
+  test('the first key only starts the page; the next ends the title', { timeout: 120000 }, async () => {
+    const { page } = browser;
+    const menu = headlessPixels('x');
+    await type(page, 'x');
+    assert.equal(await page.isVisible('#overlay'), false);
+    await page.waitForTimeout(500);
+    assert.notEqual(differingPixels(await pagePixels(page), menu), 0, 'the title is still on');
+    await type(page, 'x');
+    await expectScreen(page, menu, 'the menu');
+  });
+
+  test('arrow keys and letters move the highlight as headless', { timeout: 120000 }, async () => {
+    const { page } = browser;
+    await type(page, 'ArrowRight', 'ArrowRight', 'ArrowDown');
+    await expectScreen(page, headlessPixels('x{Right}{Right}{Down}'), 'after Right Right Down');
+    await type(page, 'g');
+    await expectScreen(page, headlessPixels('x{Right}{Right}{Down}g'), 'after the letter G');
+    await type(page, 'ArrowLeft');
+    await expectScreen(page, headlessPixels('x{Right}{Right}{Down}g{Left}'), 'after Left');
+  });
+
+  test('Esc at the menu ends the program and the page says so', { timeout: 120000 }, async () => {
+    const { page, messages } = browser;
+    await type(page, 'Escape');
+    assert.equal(await page.evaluate(() => window.quillmere.exited), 0);
+    assert.equal(await page.isVisible('#ended'), true);
+    assert.match(await page.textContent('#ended'), /程序已结束/);
+    assert.deepEqual(messages, [], 'nothing on the console');
+  });
+});
+
+describe('lessons in both display modes', () => {
+  test('a finished demonstration in mode 2, then an explanation page in mode 1', { timeout: 120000 }, async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      await startPage(page, oneFile);
+      await type(page, 'x', 'x', 'f', 'Enter', 'Enter', 'Enter');
+      await expectScreen(page, headlessPixels('xF{Enter}{Enter}{Enter}'),
+                         'lesson F at its closing prompt');
+      await type(page, 'Enter', 'a', 'Enter');
+      const explanation = headlessPixels('xF{Enter}{Enter}{Enter}{Enter}A{Enter}');
+      const colours = new Set();
+      for (let i = 0; i < explanation.data.length; i += 4) {
+        colours.add(explanation.data.readUInt32BE(i));
+      }
+      assert.ok(colours.size >= 3, 'the explanation shows colours, not only black and white');
+      await expectScreen(page, explanation, 'lesson A explanation');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the key strip on a touch screen', () => {
+  test('is shown and types a number into a prompt', { timeout: 120000 }, async () => {
+    const { context, page, messages } = await openBrowser({ hasTouch: true, isMobile: false });
+    try {
+      await startPage(page, oneFile);
+      assert.equal(await page.isVisible('#keystrip'), true);
+      const tap = async (key) => {
+        await page.tap(`#keystrip button[data-key="${key}"]`);
+        await page.waitForTimeout(250);
+      };
+      await tap('Enter');  // starts the page
+      assert.equal(await page.isVisible('#overlay'), false);
+      await tap('Enter');  // ends the title
+      await type(page, 'a');
+      for (const key of ['Enter', 'Enter', '3', '7', '.', '5', 'Backspace', '-']) await tap(key);
+      await expectScreen(page, headlessPixels('xA{Enter}{Enter}37.5{Bksp}-'),
+                         'the entry typed on the strip');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the hosted page through a local server', () => {
+  let server;
+  let origin;
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+                  '.wasm': 'application/wasm' };
+  before(async () => {
+    server = http.createServer((req, res) => {
+      const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
+      const file = path.join(webDir, name);
+      if (!fs.existsSync(file) || !types[path.extname(name)]) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(name)] });
+      fs.createReadStream(file).pipe(res);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    origin = `http://127.0.0.1:${server.address().port}`;
+  });
+  after(() => new Promise((resolve) => server.close(resolve)));
+
+  test('index.html loads its program and reaches the menu', { timeout: 120000 }, async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      await startPage(page, `${origin}/index.html`);
+      await type(page, 'x', 'x');
+      await expectScreen(page, headlessPixels('x'), 'the menu');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
