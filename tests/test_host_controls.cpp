@@ -69,28 +69,31 @@ TEST(HostControls, TitleSaysTheStateInWords) {
   Controls c({}, 0);
   EXPECT_EQ(c.Title(0), "Quillmere");
   c.Apply(Control::Freeze, 0);
-  EXPECT_EQ(c.Title(0), "Quillmere — paused");
+  EXPECT_EQ(c.Title(0), "Quillmere - paused");
   c.Apply(Control::Slower, 0);
-  EXPECT_EQ(c.Title(0), "Quillmere — paused, ½ speed");
+  EXPECT_EQ(c.Title(0), "Quillmere - paused, 1/2 speed");
   c.Apply(Control::Freeze, 0);
   c.Apply(Control::Slower, 0);
-  EXPECT_EQ(c.Title(0), "Quillmere — ¼ speed");
+  EXPECT_EQ(c.Title(0), "Quillmere - 1/4 speed");
   c.Apply(Control::Slower, 0);
   c.SetRecording(true);
   c.Apply(Control::Palette, 0);
   c.Apply(Control::Mute, 0);
-  EXPECT_EQ(c.Title(0), "Quillmere — ⅛ speed, recording, paper colours, muted");
+  EXPECT_EQ(c.Title(0), "Quillmere - 1/8 speed, recording, paper colours, muted");
 }
 
 TEST(HostControls, AReportStaysInTheTitleForAWhile) {
   Controls c({.muted = true}, 0);
   EXPECT_FALSE(c.TitleChangesAt(0).has_value());
   c.Report("saved /tmp/a.png", kS);
-  EXPECT_EQ(c.Title(kS), "Quillmere — muted — saved /tmp/a.png");
+  EXPECT_EQ(c.Title(kS), "Quillmere - muted - saved /tmp/a.png");
   EXPECT_EQ(c.TitleChangesAt(kS), kS + kReportMicros);
-  EXPECT_EQ(c.Title(kS + kReportMicros - 1), "Quillmere — muted — saved /tmp/a.png");
-  EXPECT_EQ(c.Title(kS + kReportMicros), "Quillmere — muted");
+  EXPECT_EQ(c.Title(kS + kReportMicros - 1), "Quillmere - muted - saved /tmp/a.png");
+  EXPECT_EQ(c.Title(kS + kReportMicros), "Quillmere - muted");
   EXPECT_FALSE(c.TitleChangesAt(kS + kReportMicros).has_value());
+  // A folder named in Chinese: one '?' for each character.
+  c.Report("saved /home/\u5f20/\u56fe\u7247/a.png", 0);
+  EXPECT_EQ(c.Title(0), "Quillmere - muted - saved /home/?/??/a.png");
 }
 
 }  // namespace

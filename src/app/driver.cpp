@@ -39,9 +39,6 @@ int ParseSpeed(const std::string& s) {
   for (const int d : {1, 2, 4, 8}) {
     if (s == "1/" + std::to_string(d)) return d;
   }
-  if (s == "\u00BD") return 2;  // the vulgar fractions, as the title shows them
-  if (s == "\u00BC") return 4;
-  if (s == "\u215B") return 8;
   char* end = nullptr;
   const double f = std::strtod(s.c_str(), &end);
   if (s.empty() || *end != '\0') return 0;

@@ -21,11 +21,11 @@ std::span<const ControlHelp> ControlKeysHelp() {
 std::string SpeedWords(int divisor) {
   switch (divisor) {
     case 2:
-      return "½ speed";
+      return "1/2 speed";
     case 4:
-      return "¼ speed";
+      return "1/4 speed";
     case 8:
-      return "⅛ speed";
+      return "1/8 speed";
     default:
       return "";
   }
@@ -94,9 +94,21 @@ std::string Controls::Title(std::int64_t real_us) const {
   if (paper_) state.emplace_back("paper colours");
   if (muted_) state.emplace_back("muted");
   std::string title = "Quillmere";
-  for (std::size_t i = 0; i < state.size(); ++i) title += (i == 0 ? " — " : ", ") + state[i];
-  if (!report_.empty() && real_us < report_until_us_) title += " — " + report_;
-  return title;
+  for (std::size_t i = 0; i < state.size(); ++i) title += (i == 0 ? " - " : ", ") + state[i];
+  if (!report_.empty() && real_us < report_until_us_) title += " - " + report_;
+  // A window title reaches the desktop whole only in ASCII while the
+  // program keeps the C library's own locale (it must, for its numbers):
+  // any other character, say of a pictures folder's name, shows as '?'.
+  std::string ascii;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const auto b = static_cast<unsigned char>(title[i]);
+    if (b < 0x80) {
+      ascii += static_cast<char>(b);
+    } else if ((b & 0xC0) != 0x80) {
+      ascii += '?';  // one for each character, not for each of its bytes
+    }
+  }
+  return ascii;
 }
 
 std::optional<std::int64_t> Controls::TitleChangesAt(std::int64_t real_us) const {

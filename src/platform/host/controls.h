@@ -63,8 +63,9 @@ class Controls {
   // A line the title shows for a while, such as where a picture was saved.
   void Report(std::string message, std::int64_t real_us);
 
-  // The window's title: "Quillmere" while plainly running, else the state
-  // in words ("Quillmere — paused, ½ speed") and the latest report.
+  // The window's title, in ASCII: "Quillmere" while plainly running, else
+  // the state in words ("Quillmere - paused, 1/2 speed") and the latest
+  // report.
   std::string Title(std::int64_t real_us) const;
   // The real time at which Title() changes by itself, if it will.
   std::optional<std::int64_t> TitleChangesAt(std::int64_t real_us) const;
@@ -82,7 +83,7 @@ class Controls {
 // How long a report stays in the title.
 inline constexpr std::int64_t kReportMicros = 8'000'000;
 
-// "½ speed" and the like for a divisor of 2, 4 or 8; "" for real time.
+// "1/2 speed" and the like for a divisor of 2, 4 or 8; "" for real time.
 std::string SpeedWords(int divisor);
 
 }  // namespace qm::host

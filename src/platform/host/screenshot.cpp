@@ -28,6 +28,8 @@ std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w, 
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB;
+  // A key press must not hold the lesson up long: fast compression.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
   std::string bytes(size, '\0');

@@ -198,6 +198,8 @@ class SdlPlatform final : public Platform {
   void ApplyControl(host::Control c);
   void ApplyPace();
   void HoldWhileFrozen(std::deque<std::string>& keys);
+  template <typename Work>
+  void HoldClockDuring(Work work);
   void SaveScreenshot();
   void ToggleRecording();
   void UpdateTitle();
@@ -624,12 +626,30 @@ void SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
   controls_.ReleaseHeld(keys);
 }
 
+// Encoding and writing a picture takes a moment of real time that is none
+// of the program's: its clock is held meanwhile.
+template <typename Work>
+void SdlPlatform::HoldClockDuring(Work work) {
+  const bool hold = !controls_.Frozen();
+  if (hold) {
+    controls_.Apply(host::Control::Freeze, RealMicros());
+    ApplyPace();
+  }
+  work();
+  if (hold) {
+    controls_.Apply(host::Control::Freeze, RealMicros());
+    ApplyPace();
+  }
+}
+
 void SdlPlatform::SaveScreenshot() {
-  std::string error;
-  const std::string path =
-      host::SavePicture(Scene(), LocalTimeNow(), ".png", host::ScreenPng(plane_, mode_, Palette()),
-                        host::ProcessEnv(), error);
-  controls_.Report(path.empty() ? error : "saved " + path, RealMicros());
+  HoldClockDuring([this] {
+    std::string error;
+    const std::string path =
+        host::SavePicture(Scene(), LocalTimeNow(), ".png",
+                          host::ScreenPng(plane_, mode_, Palette()), host::ProcessEnv(), error);
+    controls_.Report(path.empty() ? error : "saved " + path, RealMicros());
+  });
 }
 
 void SdlPlatform::ToggleRecording() {
@@ -641,13 +661,16 @@ void SdlPlatform::ToggleRecording() {
     controls_.SetRecording(true);
     return;
   }
-  const std::string gif = recorder_->Finish(ProgramMicros());
-  recorder_.reset();
-  controls_.SetRecording(false);
-  std::string error;
-  const std::string path = host::SavePicture(recording_scene_, recording_started_, ".gif", gif,
-                                             host::ProcessEnv(), error);
-  controls_.Report(path.empty() ? "recording not saved: " + error : "saved " + path, RealMicros());
+  HoldClockDuring([this] {
+    const std::string gif = recorder_->Finish(ProgramMicros());
+    recorder_.reset();
+    controls_.SetRecording(false);
+    std::string error;
+    const std::string path = host::SavePicture(recording_scene_, recording_started_, ".gif", gif,
+                                               host::ProcessEnv(), error);
+    controls_.Report(path.empty() ? "recording not saved: " + error : "saved " + path,
+                     RealMicros());
+  });
 }
 
 void SdlPlatform::UpdateTitle() {
