@@ -8,6 +8,7 @@
 
 #include "app/driver.h"
 #include "console/glyphs.h"
+#include "temp_files.h"
 
 namespace qm::test {
 
@@ -39,11 +40,6 @@ inline int Differences(const Plane& a, const Plane& b, int x0, int y0, int x1, i
 // Pixel of the final screen in mode-2 coordinates (0 or 1).
 inline int Bit(const RunResult& r, int x, int y) { return PlaneBit(r.plane, x, y); }
 
-// A path in the test's temporary folder, for {shot} and {text} files.
-inline std::string TempPath(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / name).string();
-}
-
 // Pixel in mode-1 coordinates (colour 0..3).
 inline int Colour(const RunResult& r, int x, int y) {
   return Bit(r, 2 * x, y) * 2 + Bit(r, 2 * x + 1, y);
@@ -53,5 +49,31 @@ inline int Colour(const RunResult& r, int x, int y) {
 inline std::string Row(const RunResult& r, int row) {
   return row >= 1 && row <= static_cast<int>(r.text.size()) ? r.text[row - 1] : "";
 }
+
+// A test name made from a parameter as the test prints it (its PrintTo):
+// letters and digits kept, '-' as "minus", '.' as "p", every other run of
+// characters as one '_'; "empty" when nothing is left.
+struct ParamNameFromPrint {
+  template <class T>
+  std::string operator()(const ::testing::TestParamInfo<T>& info) const {
+    const std::string printed = ::testing::PrintToString(info.param);
+    std::string name;
+    for (const char c : printed) {
+      const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (alnum) {
+        name += c;
+      } else if (c == '-') {
+        name += "minus";
+      } else if (c == '.') {
+        name += "p";
+      } else if (!name.empty() && name.back() != '_') {
+        name += '_';
+      }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name.empty() ? "empty" : name;
+  }
+};
+inline constexpr ParamNameFromPrint ParamName{};
 
 }  // namespace qm::test

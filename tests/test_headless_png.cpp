@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless/png_writer.h"
+#include "temp_files.h"
 
 namespace qm {
 namespace {
@@ -30,7 +31,7 @@ std::vector<unsigned char> ReadRgb(const std::string& path, unsigned& w, unsigne
 TEST(Screenshot, ModesGiveTheirColoursAt640x200) {
   Plane plane{};
   plane[0] = 0b01101100;  // mode 1: colours 1, 2, 3, 0; mode 2: bits
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / "shot.png").string();
+  const std::string path = test::TempPath("shot.png");
   for (int mode : {1, 2}) {
     ASSERT_TRUE(WritePlanePng(path, plane, mode));
     unsigned w = 0, h = 0;
@@ -53,7 +54,7 @@ TEST(Screenshot, ModesGiveTheirColoursAt640x200) {
 }
 
 TEST(Screenshot, APipeIsWrittenInPlace) {
-  const std::string fifo = (std::filesystem::path(::testing::TempDir()) / "shot.fifo").string();
+  const std::string fifo = test::TempPath("shot.fifo");
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::size_t got = 0;

@@ -26,7 +26,7 @@ std::string TimeLabelRow(int t_col) {
 class MotionCurves : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = test::TempPath("");
     result_ = new RunResult(RunFromMenu("B{Enter}{wait 1}{text " + dir + "b1.txt} {wait 1}{text " +
                                             dir + "b2.txt}a{wait 1}{text " + dir +
                                             "b3.txt}b{wait 30}{text " + dir + "b4.txt}c",

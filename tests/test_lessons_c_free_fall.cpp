@@ -82,10 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                                First(kMediumY, 4)},
                       // A fractional time draws the whole seconds before it.
                       FallCase{"", "5.5", "  Yv( 5.5 )= 73.25", "  Ym( 5.5 )= 64.2",
-                               First(kVacuumY, 6), First(kMediumY, 6)}));
+                               First(kVacuumY, 6), First(kMediumY, 6)}),
+    test::ParamName);
 
 TEST(FreeFall, PagesBeforeTheEntries) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = test::TempPath("");
   const RunResult r = RunFromMenu(
       "C{Enter}{wait 1}{text " + dir + "c1.txt}a{wait 1}{text " + dir + "c2.txt}b{wait 1}", 1);
   ASSERT_EQ(r.snapshots.size(), 2u);
@@ -111,7 +112,7 @@ void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.keys; }
 class FreeFallRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(FreeFallRejects, ShowTheInputErrorAndAskAgainInPlace) {
-  const std::string shot = ::testing::TempDir() + "c_reject.txt";
+  const std::string shot = test::TempPath("c_reject.txt");
   const std::string keys = GetParam().keys;
   const std::size_t mark = keys.find('|');
   const RunResult r = RunFromMenu("C{Enter} a" + keys.substr(0, mark) + "{wait 1}{text " + shot +
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(BadEntries, FreeFallRejects,
                                            RejectCase{"-0.1{Enter}|{Enter}{Enter}"},
                                            RejectCase{"{Enter}2.9{Enter}|{Enter}"},
                                            RejectCase{"{Enter}6.1{Enter}|{Enter}"},
-                                           RejectCase{"{Enter}-6{Enter}|{Enter}"}));
+                                           RejectCase{"{Enter}-6{Enter}|{Enter}"}),
+                         test::ParamName);
 
 }  // namespace
 }  // namespace qm::test

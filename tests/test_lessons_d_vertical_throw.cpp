@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "8",
                                 "78.4",
                                 {130, 95.7, 71.2, 56.5, 51.6},
-                                {56.5, 71.2, 95.7, 130}}));
+                                {56.5, 71.2, 95.7, 130}}),
+    test::ParamName);
 
 TEST(VerticalThrow, UpperEndOfTheTestIsFortyOne) {
   const RunResult r = RunWithEntry("41");
@@ -128,7 +129,7 @@ TEST(VerticalThrow, ExplanationPage) {
 class VerticalThrowRejects : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(VerticalThrowRejects, ShowTheInputErrorAndAskAgain) {
-  const std::string shot = ::testing::TempDir() + "d_reject.txt";
+  const std::string shot = test::TempPath("d_reject.txt");
   const RunResult r = RunFromMenu(
       "D{Enter} " + std::string(GetParam()) + "{Enter}{wait 1}{text " + shot + "}{wait 3}{Enter}",
       8);
@@ -142,7 +143,7 @@ TEST_P(VerticalThrowRejects, ShowTheInputErrorAndAskAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadEntries, VerticalThrowRejects,
-                         ::testing::Values("19.99", "41.01", "-40", "10"));
+                         ::testing::Values("19.99", "41.01", "-40", "10"), test::ParamName);
 
 }  // namespace
 }  // namespace qm::test

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"49.5", "29.5", "0.6", "0.0901", std::nullopt, std::nullopt,
                                 std::nullopt, std::nullopt},
                       ThrowCase{"70.9", "60.9", "1.09", "0.2099", std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt}));
+                                std::nullopt, std::nullopt}),
+    test::ParamName);
 
 // The graph with the defaults, redrawn from the model: 41 vacuum circles
 // (t = 0..40) and 33 medium ones (t = 0..32), four samples a second.
@@ -171,7 +172,7 @@ class ObliqueThrowRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(ObliqueThrowRejects, ShowTheInputErrorAndAskTheSameParameter) {
   const RejectCase& c = GetParam();
-  const std::string shot = ::testing::TempDir() + "e_reject.txt";
+  const std::string shot = test::TempPath("e_reject.txt");
   const RunResult r = RunFromMenu(std::string("E{Enter} ") + c.before + c.bad +
                                       "{Enter}{wait 1}{text " + shot + "}{wait 3}" + c.after,
                                   3);
@@ -194,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(BadEntries, ObliqueThrowRejects,
                                            RejectCase{"{Enter}{Enter}", "0.59", "{Enter}{Enter}"},
                                            RejectCase{"{Enter}{Enter}", "-1", "{Enter}{Enter}"},
                                            RejectCase{"{Enter}{Enter}{Enter}", "0.21", "{Enter}"},
-                                           RejectCase{"{Enter}{Enter}{Enter}", "0.09", "{Enter}"}));
+                                           RejectCase{"{Enter}{Enter}{Enter}", "0.09", "{Enter}"}),
+                         test::ParamName);
 
 }  // namespace
 }  // namespace qm::test

@@ -46,12 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"45", " 安全半径R= 206.63", " 安全高度H= 103.32"},
                       // Beyond the printed range but inside the acceptance test.
                       ResultCase{"39.5", " 安全半径R= 159.21", " 安全高度H= 79.6"},
-                      ResultCase{"50.9", " 安全半径R= 264.37", " 安全高度H= 132.18"}));
+                      ResultCase{"50.9", " 安全半径R= 264.37", " 安全高度H= 132.18"}),
+    test::ParamName);
 
 class SafetyParabolaRejects : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SafetyParabolaRejects, ShowsTheInputErrorAndAsksAgain) {
-  const std::string shot = ::testing::TempDir() + "f_reject.txt";
+  const std::string shot = test::TempPath("f_reject.txt");
   const RunResult r = RunFromMenu("F{Enter} " + std::string(GetParam()) + "{Enter}{wait 1}{text " +
                                   shot + "}{wait 3}{Enter}");
   ASSERT_EQ(r.exit_code, 0) << r.fatal_message;
@@ -70,7 +71,7 @@ TEST_P(SafetyParabolaRejects, ShowsTheInputErrorAndAsksAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEndsExcluded, SafetyParabolaRejects,
-                         ::testing::Values("39", "51", "-45", "38.99", "51.01"));
+                         ::testing::Values("39", "51", "-45", "38.99", "51.01"), test::ParamName);
 
 // The default picture: V0 = 45, R = 206.63, H = 103.32.
 class SafetyParabolaPicture : public ::testing::Test {
@@ -154,7 +155,7 @@ TEST_F(SafetyParabolaPicture, ReturnLinesRunFromTrajectoryEndsBackToTheLaunchPoi
 }
 
 TEST(SafetyParabola, ExplanationPage) {
-  const std::string shot = ::testing::TempDir() + "f_page.txt";
+  const std::string shot = test::TempPath("f_page.txt");
   const RunResult r = RunFromMenu("F{Enter}{wait 1}{text " + shot + "}");
   ASSERT_EQ(r.snapshots.size(), 1u);
   const auto& t = r.snapshots[0].text;

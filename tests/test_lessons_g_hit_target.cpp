@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlightCase{"", "", "", 80, 45, 12}, FlightCase{"0", "0", "0", 80, 45, 12},
                       // The shortest and the longest flights the tests accept.
                       FlightCase{"90.99", "39.01", "399.01", 90.99, 39.01, 6},
-                      FlightCase{"69.01", "50.99", "500.99", 69.01, 50.99, 15}));
+                      FlightCase{"69.01", "50.99", "500.99", 69.01, 50.99, 15}),
+    test::ParamName);
 
 class HitTargetDefaults : public ::testing::Test {
  protected:
@@ -121,7 +122,7 @@ TEST_F(HitTargetDefaults, LaterDotsAreFilled) {
 }
 
 TEST(HitTarget, OneSecondBetweenPairs) {
-  const std::string shot = ::testing::TempDir() + "g_mid.png";
+  const std::string shot = test::TempPath("g_mid.png");
   // 2.5 s after the last entry the pairs of t = 0 to 0.8 are drawn (one a second).
   const RunResult r = RunFromMenu("G{Enter} {Enter}{Enter}{Enter}{wait 2.5}{shot " + shot + "}");
   ASSERT_EQ(r.snapshots.size(), 1u);
@@ -143,7 +144,7 @@ class HitTargetRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(HitTargetRejects, ShowsTheInputErrorAndAsksTheSameParameterAgain) {
   const RejectCase& c = GetParam();
-  const std::string shot = ::testing::TempDir() + "g_reject.txt";
+  const std::string shot = test::TempPath("g_reject.txt");
   std::string keys = "G{Enter} ";
   // V0 = 75 when it is not the one rejected: it must survive a later retry.
   for (int p = 0; p < c.parameter; ++p) keys += p == 0 ? "75{Enter}" : "{Enter}";
@@ -170,10 +171,11 @@ INSTANTIATE_TEST_SUITE_P(OneBeyondThePrintedRangeIsRejected, HitTargetRejects,
                                            RejectCase{0, "-80"}, RejectCase{1, "39"},
                                            RejectCase{1, "51"}, RejectCase{1, "-45"},
                                            RejectCase{2, "399"}, RejectCase{2, "501"},
-                                           RejectCase{2, "-500"}));
+                                           RejectCase{2, "-500"}),
+                         test::ParamName);
 
 TEST(HitTarget, ExplanationPageWrapsTheReferenceData) {
-  const std::string shot = ::testing::TempDir() + "g_page.txt";
+  const std::string shot = test::TempPath("g_page.txt");
   const RunResult r = RunFromMenu("G{Enter}{wait 1}{text " + shot + "}");
   ASSERT_EQ(r.snapshots.size(), 1u);
   const auto& t = r.snapshots[0].text;

@@ -27,6 +27,8 @@ struct AngleCase {
   const char* result;  // row 7
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << "R " << c.r << " V " << c.v; }
+
 class BankedCurveAngle : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(BankedCurveAngle, PrintsTheBankAngleInDegrees) {
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         AngleCase{"5", "6", " 转弯半径R=(5～20) [10]? 5", " 路面倾角A= 36.31"},
         AngleCase{"20", "2", " 转弯半径R=(5～20) [10]? 20", " 路面倾角A= 1.17"},
         // Just inside the tests: R above 4.9, V below 6.1.
-        AngleCase{"4.95", "6.05", " 转弯半径R=(5～20) [10]? 4.95", " 路面倾角A= 37.04"}));
+        AngleCase{"4.95", "6.05", " 转弯半径R=(5～20) [10]? 4.95", " 路面倾角A= 37.04"}),
+    test::ParamName);
 
 struct RejectCase {
   const char* before;  // entries accepted before the bad one
@@ -57,6 +60,8 @@ struct RejectCase {
   const char* after;  // entries that finish the page
   bool v_prompt_shown;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.before << c.bad; }
 
 class BankedCurveRejects : public ::testing::TestWithParam<RejectCase> {};
 
@@ -81,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, BankedCurveRejects,
                                            RejectCase{"", "20.5", "{Enter}{Enter}", false},
                                            RejectCase{"", "-10", "{Enter}{Enter}", false},
                                            RejectCase{"{Enter}", "6.1", "{Enter}", true},
-                                           RejectCase{"{Enter}", "1.9", "{Enter}", true}));
+                                           RejectCase{"{Enter}", "1.9", "{Enter}", true}),
+                         test::ParamName);
 
 // The road and the car on the question page; the forces page adds the weight
 // and the normal force. Figure y is divided by 2.4.

@@ -70,6 +70,8 @@ struct SwingCase {
   int lowest_y;    // the bob's lowest centre
 };
 
+void PrintTo(const SwingCase& c, std::ostream* os) { *os << "L " << c.entry; }
+
 class PendulumSwing : public ::testing::TestWithParam<SwingCase> {};
 
 TEST_P(PendulumSwing, HalfSwingsRunAlongTheArcInStepsOf15) {
@@ -104,13 +106,16 @@ TEST_P(PendulumSwing, HalfSwingsRunAlongTheArcInStepsOf15) {
 INSTANTIATE_TEST_SUITE_P(Lengths, PendulumSwing,
                          ::testing::Values(SwingCase{"250", 14, -103.3098, 124},
                                            SwingCase{"", 17, -123.9718, 145},
-                                           SwingCase{"350", 20, -144.6337, 165}));
+                                           SwingCase{"350", 20, -144.6337, 165}),
+                         test::ParamName);
 
 struct PeriodCase {
   const char* entry;
   const char* prompt_row;
   const char* period_row;
 };
+
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << "L " << c.entry; }
 
 class PendulumPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
@@ -130,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"0", "摆长L=(250～350) [300]? 0", "周期 T= 3.5"},
                       PeriodCase{"250", "摆长L=(250～350) [300]? 250", "周期 T= 3.2"},
                       PeriodCase{"350", "摆长L=(250～350) [300]? 350", "周期 T= 3.8"},
-                      PeriodCase{"275.5", "摆长L=(250～350) [300]? 275.5", "周期 T= 3.3"}));
+                      PeriodCase{"275.5", "摆长L=(250～350) [300]? 275.5", "周期 T= 3.3"}),
+    test::ParamName);
 
 class PendulumRejects : public ::testing::TestWithParam<const char*> {};
 
@@ -148,7 +154,8 @@ TEST_P(PendulumRejects, OutOfRangeShowsInputErrorAndAsksAgain) {
   EXPECT_EQ(Row(r, 4), "周期 T= 3.2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, PendulumRejects, ::testing::Values("249.9", "350.1", "-300"));
+INSTANTIATE_TEST_SUITE_P(Entries, PendulumRejects, ::testing::Values("249.9", "350.1", "-300"),
+                         test::ParamName);
 
 // A key pressed early in the first half swing is read only when that half
 // swing is over and the pendulum is gone; it is used up there, so the Enter

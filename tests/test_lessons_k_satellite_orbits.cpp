@@ -52,6 +52,8 @@ struct ExtentCase {
   int x_min, x_max, y_min, y_max;
 };
 
+void PrintTo(const ExtentCase& c, std::ostream* os) { *os << "V " << c.entry; }
+
 class SatelliteOrbitExtent : public ::testing::TestWithParam<ExtentCase> {};
 
 // The orbit's dots are what the entry added to the picture, apart from the
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, SatelliteOrbitExtent,
                              ExtentCase{"5", 424, 504, 87, 113},
                              // Mostly off the screen: it leaves at the top and the bottom, over
                              // the bottom band.
-                             ExtentCase{"11", 248, 504, 1, 199}));
+                             ExtentCase{"11", 248, 504, 1, 199}),
+                         test::ParamName);
 
 TEST(SatelliteOrbits, OrbitsAccumulateOnOnePicture) {
   const std::string first = TempFile("first.txt");
@@ -133,7 +136,8 @@ TEST_P(SatelliteOrbitRejects, OutOfRangeShowsInputErrorAndAsksAgain) {
   EXPECT_EQ(TableCells(Row(r, 2)), Padded("  10    .6    16196"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, SatelliteOrbitRejects, ::testing::Values("4.9", "11.1", "-7.9"));
+INSTANTIATE_TEST_SUITE_P(Entries, SatelliteOrbitRejects, ::testing::Values("4.9", "11.1", "-7.9"),
+                         test::ParamName);
 
 TEST(SatelliteOrbits, EscReturnsToTheMenu) {
   const RunResult r = RunFromMenu("K{Enter} {Enter}{Esc}", 1);

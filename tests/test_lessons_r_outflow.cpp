@@ -80,7 +80,7 @@ TEST_F(OutflowPicture, NoJetGoesBelowTheFloorOrReachesThePost) {
 }
 
 TEST(Outflow, HalfASecondBetweenMoments) {
-  const std::string shot = ::testing::TempDir() + "r_mid.png";
+  const std::string shot = test::TempPath("r_mid.png");
   const RunResult r = RunFromMenu("R{Enter} {wait 1.5}{shot " + shot + "}");
   ASSERT_EQ(r.snapshots.size(), 1u);
   RunResult mid;
@@ -92,7 +92,7 @@ TEST(Outflow, HalfASecondBetweenMoments) {
 }
 
 TEST(Outflow, ExplanationPage) {
-  const std::string shot = ::testing::TempDir() + "r_page.txt";
+  const std::string shot = test::TempPath("r_page.txt");
   const RunResult r = RunFromMenu("R{Enter}{wait 1}{text " + shot + "}");
   ASSERT_EQ(r.snapshots.size(), 1u);
   const auto& t = r.snapshots[0].text;

@@ -172,7 +172,8 @@ TEST_P(SupersonicFlightRejects, OutOfRangeShowsErrorAndAsksAgain) {
   EXPECT_TRUE(test::Bit(r, 558, 105));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, SupersonicFlightRejects, ::testing::Values("2.01", "-0.1"));
+INSTANTIATE_TEST_SUITE_P(Entries, SupersonicFlightRejects, ::testing::Values("2.01", "-0.1"),
+                         test::ParamName);
 
 }  // namespace
 }  // namespace qm

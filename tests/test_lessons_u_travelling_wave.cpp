@@ -121,6 +121,8 @@ struct EntryCase {
   bool rejected;  // the last entry brings the input error
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.entries; }
+
 class TravellingWaveEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(TravellingWaveEntry, RangeOfEachParameter) {
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"{Enter}0.05{Enter}", false}, EntryCase{"{Enter}0.2{Enter}", false},
                       EntryCase{"{Enter}{Enter}-1{Enter}", true},
                       EntryCase{"{Enter}{Enter}181{Enter}", true},
-                      EntryCase{"{Enter}{Enter}180{Enter}", false}));
+                      EntryCase{"{Enter}{Enter}180{Enter}", false}),
+    test::ParamName);
 
 }  // namespace
 }  // namespace qm
