@@ -183,8 +183,9 @@ EOF
 # The headless run of the same keys takes a screenshot at every stop.
 "$bin" --headless --after 0 --keys "{wait 2} {wait 1}{shot $work/menu.png}\
 {Down}{Right}I{Enter}{wait 2}{shot $work/page.png} {wait 1}{shot $work/prompt.png}\
-99{Esc}250{Left}{Bksp}{Ins}8{End} 34{CtrlLeft}{Del}{CtrlLeft}{CtrlRight}\
-{Home}{Del}{End}5{Home}{Right}{CtrlEnd}{Tab}7{wait 1}{shot $work/entry.png}" ||
+99{Esc}{Ins}123 456 789{CtrlLeft}a{CtrlLeft}{CtrlLeft}b{CtrlRight}c{Home}d{End}e\
+{Left}{Left}f{Ins}gh{Bksp}{Bksp}i{Home}{Right}{Del}{End}xy{Left}{Left}{CtrlEnd}{End}{Tab}j\
+{wait 1}{shot $work/entry.png}{text $work/entry.txt}" ||
   fail "the headless run failed"
 
 start dummy
@@ -195,9 +196,15 @@ xdotool key --delay 150 Down Right shift+i Return   # move, pick I, run it
 expect_screen "$work/page.png" "lesson I explanation (mode 1)" all
 xdotool key space                         # any key goes on
 expect_screen "$work/prompt.png" "the length prompt (mode 2)" all
-# Every editing key of the number entry, each one changing the outcome.
-xdotool key --delay 150 9 9 Escape 2 5 0 Left BackSpace Insert 8 End space 3 4 \
-  ctrl+Left Delete ctrl+Left ctrl+Right Home Delete End 5 Home Right ctrl+End Tab 7
+# Every editing key of the number entry. Each leaves its trace in the text
+# shown: a letter typed after a move marks where the move went, so a key
+# lost or taken for another one (Ctrl+Left as Left or Home, Ctrl+End as End
+# or Del, Backspace as Left or Del, ...) ends in other text.
+grep -qx ".*d3 b56 c8fie    j" "$work/entry.txt" ||
+  fail "the headless entry is not the one this test expects: $(cat "$work/entry.txt")"
+xdotool key --delay 150 9 9 Escape Insert 1 2 3 space 4 5 6 space 7 8 9 \
+  ctrl+Left a ctrl+Left ctrl+Left b ctrl+Right c Home d End e Left Left f \
+  Insert g h BackSpace BackSpace i Home Right Delete End x y Left Left ctrl+End End Tab j
 expect_screen "$work/entry.png" "a length entry edited with every editing key" all
 xdotool windowsize --sync "$win" 1400 800  # wider than 4:3: bars left and right
 expect_screen "$work/entry.png" "length entry in a 1400x800 window" inner
