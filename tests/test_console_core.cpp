@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/glyphs.h"
@@ -159,6 +160,36 @@ TEST_F(ConsoleTest, ScrollMovesWindowRowsAndKeepsBottomBand) {
   EXPECT_EQ(con_.CursorRow(), 1);
 }
 
+// Scrolling moves what each cell holds with its text: a Chinese character
+// stays whole on the row it moves to, a lone half stays blank, and a row
+// of single-byte text moved over a Chinese one shows only its own text.
+TEST_F(ConsoleTest, ScrollingKeepsChineseCharactersWhole) {
+  con_.SetMode(2);
+  con_.SetTextWindow(1, 10);
+  con_.Locate(8, 1);
+  con_.PrintText("ab");
+  con_.Locate(9, 1);
+  con_.PrintText("高中物"_gb);
+  con_.Locate(9, 2);
+  con_.PrintText("x");  // over the second half of 高: its first half stands alone
+  con_.Locate(10, 1);
+  con_.PrintText("理化cd"_gb, kNewLine);
+  con_.PrintText("生z"_gb, kNewLine);
+  const auto lines = con_.TextLines();
+  EXPECT_EQ(lines[5], "ab");
+  EXPECT_EQ(lines[6], " x中物");
+  EXPECT_EQ(lines[7], "理化cd");
+  EXPECT_EQ(lines[8], "生z");
+  EXPECT_EQ(lines[9], "");
+  // One more scroll puts single-byte text where the Chinese row was.
+  con_.PrintText("", kNewLine);
+  EXPECT_EQ(con_.TextLines()[6], "理化cd");
+  EXPECT_EQ(con_.TextLines()[5], " x中物");
+  con_.Locate(7, 1);
+  con_.PrintText("qrstuv");
+  EXPECT_EQ(con_.TextLines()[6], "qrstuv");
+}
+
 TEST_F(ConsoleTest, FarOffLinesAreClipped) {
   con_.SetMode(2);
   con_.DrawLine(-562, 199, 41, 90);
@@ -198,6 +229,56 @@ TEST_F(ConsoleTest, CircleOffsetsFollowTheAspect) {
   con_.DrawCircle(160, 100, 10);
   EXPECT_EQ(con_.PixelAt(160, 92), 3);  // (10*214+128) div 256 = 8
   EXPECT_EQ(con_.PixelAt(160, 91), 0);
+}
+
+// The default aspect against pictures worked out by hand from the circle
+// rule (midpoint steps, vertical offsets v scaled to floor((v*a+128)/256)
+// with a = 107 in mode 2 and 214 in mode 1), not drawn by the Console.
+TEST_F(ConsoleTest, DefaultCircleAspectMatchesHandWorkedPictures) {
+  struct Case {
+    int mode, r, colour;
+    std::vector<std::string> picture;  // centred on the circle's centre
+  };
+  const Case cases[] = {
+      {2,
+       6,
+       1,
+       {"....#####....",  //
+        "..##.....##..",  //
+        "##.........##",  //
+        "#...........#",  //
+        "##.........##",  //
+        "..##.....##..",  //
+        "....#####...."}},
+      {1,
+       4,
+       3,
+       {".#######.",  //
+        ".#.....#.",  //
+        "#.......#",  //
+        "#.......#",  //
+        "#.......#",  //
+        ".#.....#.",  //
+        ".#######."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    con_.SetMode(c.mode);
+    const int cx = 100, cy = 50;
+    con_.DrawCircle(cx, cy, c.r);
+    const int h = static_cast<int>(c.picture.size()), w = static_cast<int>(c.picture[0].size());
+    // One row wider and taller all round: nothing may be drawn outside.
+    for (int y = -1; y <= h; ++y) {
+      std::string got;
+      for (int x = -1; x <= w; ++x) {
+        const int colour = con_.PixelAt(cx - w / 2 + x, cy - h / 2 + y);
+        EXPECT_TRUE(colour == 0 || colour == c.colour) << colour;
+        got += colour ? '#' : '.';
+      }
+      const std::string want = y < 0 || y >= h ? std::string(w + 2, '.') : "." + c.picture[y] + ".";
+      EXPECT_EQ(got, want) << "row " << y;
+    }
+  }
 }
 
 TEST_F(ConsoleTest, ImagesKeepTheirBitsAcrossModes) {
