@@ -75,5 +75,20 @@ PY
 printf '{wait 31}\n{Esc}\n' >"$dir/keys"
 check "keys file" 0 --headless --keys-file "$dir/keys" --text "$dir/k.txt"
 
+# --record: a 640x480 GIF, the same bytes for the same run; a file that
+# cannot be written is status 2 with a message, after the run.
+for i in 1 2; do
+  check "record $i" 0 --headless --keys '{wait 2} {wait 1}{Down}' --after 1 --record "$dir/rec$i.gif"
+done
+python3 - "$dir/rec1.gif" <<'PY' || { echo "FAIL --record wrote no 640x480 GIF"; fail=1; }
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+assert d[:6] == b"GIF89a" and struct.unpack("<HH", d[6:10]) == (640, 480) and d[-1:] == b";"
+PY
+cmp -s "$dir/rec1.gif" "$dir/rec2.gif" || { echo "FAIL recordings of the same run differ"; fail=1; }
+check "record into a missing folder" 2 --headless --keys '{wait 1}' --record "$dir/none/r.gif"
+grep -q "cannot write $dir/none/r.gif" "$dir/err" || { echo "FAIL no message for an unwritable recording"; fail=1; }
+ls -a "$dir" | grep -q '\.rec1\.gif\.' && { echo "FAIL a temporary file was left behind"; fail=1; }
+
 if [ $fail = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
 exit $fail
