@@ -2,7 +2,9 @@
 // the title says.
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "platform/host/controls.h"
+#include "platform/host/program_clock.h"
 
 namespace qm::host {
 namespace {
@@ -94,6 +96,60 @@ TEST(HostControls, AReportStaysInTheTitleForAWhile) {
   // A folder named in Chinese: one '?' for each character.
   c.Report("saved /home/\u5f20/\u56fe\u7247/a.png", 0);
   EXPECT_EQ(c.Title(0), "Quillmere - muted - saved /home/?/??/a.png");
+}
+
+// A backend over the controls with a simulated real clock, as the window
+// is: the Console's ReadTimer and PollKey see only what the controls let
+// through.
+class ControlledPlatform : public Platform {
+ public:
+  explicit ControlledPlatform(ControlSettings settings) : controls(settings, 0) {}
+  void Poll(bool, std::deque<std::string>& keys) override {
+    for (std::string& k : typed) controls.Deliver(std::move(k), keys);
+    typed.clear();
+    controls.ReleaseHeld(keys);
+  }
+  std::uint32_t ClockTicks() override { return ProgramTicks(controls.Clock(), kStartTod, real_us); }
+  void ShowPlane(const Plane&, int) override {}
+  void QueueTones(std::span<const Tone>) override {}
+  bool TonesPlaying() override { return false; }
+  void Bell() override {}
+
+  static constexpr std::int64_t kStartTod = 9LL * 3600 * kS;  // 09:00
+  Controls controls;
+  std::int64_t real_us = 0;
+  std::vector<std::string> typed;
+};
+
+TEST(HostControls, ReadTimerStandsStillAcrossAFreezeAndGoesOnWithoutAJump) {
+  ControlledPlatform p({});
+  Console con(p);
+  p.real_us = 10 * kS;
+  const float before = con.ReadTimer();
+  EXPECT_NEAR(before, 9 * 3600 + 10, 0.06);
+  p.controls.Apply(Control::Freeze, p.real_us);
+  p.typed.push_back("7");
+  for (int i = 0; i < 100; ++i) {
+    p.real_us += 100'000;  // ten seconds of real time, polled
+    EXPECT_EQ(con.ReadTimer(), before);
+    EXPECT_EQ(con.PollKey(), "") << "the key waits";
+  }
+  p.controls.Apply(Control::Freeze, p.real_us);
+  EXPECT_EQ(con.ReadTimer(), before) << "no jump on resume";
+  EXPECT_EQ(con.PollKey(), "7");
+  p.real_us += 2 * kS;
+  EXPECT_NEAR(con.ReadTimer(), before + 2, 0.06);
+}
+
+TEST(HostControls, ReadTimerRunsAtTheChosenSpeed) {
+  for (int divisor : {1, 2, 4, 8}) {
+    SCOPED_TRACE(divisor);
+    ControlledPlatform p({.speed_divisor = divisor});
+    Console con(p);
+    const float start = con.ReadTimer();
+    p.real_us = 16 * kS;
+    EXPECT_NEAR(con.ReadTimer() - start, 16.0 / divisor, 0.06);
+  }
 }
 
 }  // namespace
