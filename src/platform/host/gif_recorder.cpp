@@ -152,6 +152,12 @@ void GifEncoder::WriteImage(const Rect& area, const std::uint8_t* indexes,
   GifByteType ext[4];
   const std::size_t ext_len = EGifGCBToExtension(&gcb, ext);
   ColorMapObject* map = local.empty() ? nullptr : MakeMap(local);
+  // giflib keeps a copy of the last frame's own table and loses it when the
+  // next frame has none: it is freed here first.
+  if (gif_->file->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->file->Image.ColorMap);
+    gif_->file->Image.ColorMap = nullptr;
+  }
   bool ok = EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(ext_len), ext) ==
                 GIF_OK &&
             (local.empty() || map != nullptr) &&
