@@ -2,7 +2,6 @@
 // each key must give the same key strings as the window gives for it.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 namespace qm::web {
 namespace {
 
-std::string Show(const std::deque<std::string>& keys) {
+std::string Show(const std::vector<std::string>& keys) {
   if (keys.empty()) return "(none)";
   std::string out;
   for (const std::string& k : keys) {
@@ -66,7 +65,6 @@ TEST(WebKeys, BrowserKeyNamesGiveTheWindowsKeyStrings) {
       {"a", kCtrl, {std::string(1, '\x01')}},
       {"Z", kCtrl | kShift, {std::string(1, '\x1a')}},
       // Keys that type nothing the program reads.
-      {"F11", 0, {}},
       {"Shift", kShift, {}},
       {"Control", kCtrl, {}},
       {"Dead", 0, {}},
@@ -76,19 +74,38 @@ TEST(WebKeys, BrowserKeyNamesGiveTheWindowsKeyStrings) {
       {"1", kCtrl, {}},
   };
   for (const Case& c : cases) {
-    std::deque<std::string> keys;
-    const int n = AppendKeys(c.name, c.mods, false, keys);
-    const std::deque<std::string> want(c.want.begin(), c.want.end());
-    EXPECT_EQ(Show(keys), Show(want)) << c.name << " with modifiers " << c.mods;
-    EXPECT_EQ(n, static_cast<int>(want.size())) << c.name;
+    const KeyPress press = TranslateBrowserKey(c.name, c.mods, false);
+    EXPECT_EQ(Show(press.keys), Show(c.want)) << c.name << " with modifiers " << c.mods;
+    EXPECT_FALSE(press.control) << c.name;
   }
 }
 
-TEST(WebKeys, AHeldKeyRepeatsAndKeepsTheBuffersOrder) {
-  std::deque<std::string> keys{"x"};
-  EXPECT_EQ(AppendKeys("ArrowDown", 0, true, keys), 1);
-  EXPECT_EQ(AppendKeys("5", 0, true, keys), 1);
-  EXPECT_EQ(Show(keys), Show({"x", ExtendedKey(scan::kDown), "5"}));
+TEST(WebKeys, HeldKeysRepeatForTheProgram) {
+  EXPECT_EQ(Show(TranslateBrowserKey("ArrowDown", 0, true).keys), Show({ExtendedKey(scan::kDown)}));
+  EXPECT_EQ(Show(TranslateBrowserKey("5", 0, true).keys), Show({"5"}));
+}
+
+TEST(WebKeys, TheWindowsControlKeysAreControlsAndNoKeys) {
+  using host::Control;
+  struct Case {
+    const char* name;
+    int mods;
+    Control want;
+  };
+  const Case cases[] = {
+      {"Pause", 0, Control::Freeze},        {"F12", 0, Control::Screenshot},
+      {"F12", kShift, Control::Record},     {"F11", kCtrl, Control::Slower},
+      {"F12", kCtrl, Control::Faster},      {"F11", kShift, Control::Palette},
+      {"ScrollLock", 0, Control::Mute},     {"F11", 0, Control::FullScreen},
+      {"Enter", kAlt, Control::FullScreen},
+  };
+  for (const Case& c : cases) {
+    const KeyPress press = TranslateBrowserKey(c.name, c.mods, false);
+    EXPECT_EQ(press.control, c.want) << c.name << " with modifiers " << c.mods;
+    EXPECT_EQ(Show(press.keys), Show({})) << c.name;
+    // Holding a control key acts once.
+    EXPECT_FALSE(TranslateBrowserKey(c.name, c.mods, true).control) << c.name;
+  }
 }
 
 }  // namespace

@@ -75,14 +75,17 @@
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
   }
 
-  // Keys the browser or the system keep: full screen, developer tools,
-  // shortcuts with Ctrl, Alt or the system key (Ctrl with the editing keys
-  // and F1 to F10 with any modifier are the program's).
+  // Keys the browser or the system keep: F11 (full screen), shortcuts with
+  // Ctrl, Alt or the system key. F1 to F10 with any modifier, Ctrl with the
+  // editing keys, and the classroom controls (Pause, Scroll Lock, F12 with
+  // or without Shift or Ctrl, Shift+F11, Ctrl+F11) are the program's.
   function browserKey(e) {
     if (modifierNames.has(e.key)) return true;
-    if (/^F(1[1-9]|2[0-4])$/.test(e.key)) return true;
-    if (/^F([1-9]|10)$/.test(e.key)) return e.metaKey;
     if (e.metaKey) return true;
+    if (e.key === 'Pause' || e.key === 'ScrollLock') return false;
+    if (/^F([1-9]|10|12)$/.test(e.key)) return false;
+    if (e.key === 'F11') return !(e.shiftKey || e.ctrlKey) || e.altKey;
+    if (/^F(1[3-9]|2[0-4])$/.test(e.key)) return true;
     if (e.ctrlKey && !e.altKey && ctrlKeys.has(e.key)) return false;
     return e.ctrlKey || e.altKey;
   }
@@ -100,6 +103,11 @@
   }
 
   document.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
     if (browserKey(e)) return;
     e.preventDefault();
     // The first key only starts the page: browsers allow sound after one.
@@ -134,11 +142,18 @@
 
   // --- buttons ------------------------------------------------------------------------
 
-  document.getElementById('fullscreen').addEventListener('click', (e) => {
-    e.currentTarget.blur();
+  function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else document.documentElement.requestFullscreen().catch(() => {});
-  });
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
+  // The classroom controls' buttons send their keys.
+  for (const b of document.querySelectorAll('#tools button[data-key]')) {
+    b.addEventListener('click', () => {
+      if (!started) start();
+      if (ended.hidden) push(b.dataset.key, Number(b.dataset.mods || 0), false);
+    });
+  }
   for (const b of document.querySelectorAll('button')) {
     b.tabIndex = -1;  // the page keeps the keyboard
     b.addEventListener('mousedown', (e) => e.preventDefault());
@@ -151,10 +166,17 @@
     if (!Context || audio) return;
     try {
       audio = new Context();
+      volume = audio.createGain();
+      volume.connect(audio.destination);
+      applySoundState();
     } catch (e) {
       audio = null;
     }
   }
+
+  let volume = null;     // every note goes through it: the mute
+  let soundFrozen = false;
+  let soundMuted = false;
 
   function square(freq, startAt, seconds) {
     if (!audio || !(freq > 0) || freq >= audio.sampleRate / 2 || !(seconds > 0)) return;
@@ -163,9 +185,17 @@
     osc.type = 'square';
     osc.frequency.value = freq;
     gain.gain.value = 0.12;
-    osc.connect(gain).connect(audio.destination);
+    osc.connect(gain).connect(volume);
     osc.start(startAt);
     osc.stop(startAt + seconds);
+  }
+
+  // A freeze holds the notes where they are; the mute silences them.
+  function applySoundState() {
+    if (!audio) return;
+    volume.gain.value = soundMuted ? 0 : 1;
+    if (soundFrozen) audio.suspend().catch(() => {});
+    else audio.resume().catch(() => {});
   }
 
   // --- the program's calls ----------------------------------------------------------
@@ -176,6 +206,34 @@
     canvas: canvas,
     qmPage: {
       nextKey: () => keys.shift() || null,
+      settings: () => {
+        const q = new URLSearchParams(location.search);
+        return { divisor: Number(q.get('speed') || 1), paper: q.get('palette') === 'paper',
+                 muted: q.has('mute') };
+      },
+      title: (text) => {
+        document.title = text;
+      },
+      soundState: (frozen, muted) => {
+        soundFrozen = frozen;
+        soundMuted = muted;
+        applySoundState();
+      },
+      savePicture: (at, w, h, name) => {
+        const out = document.createElement('canvas');
+        out.width = w;
+        out.height = h;
+        const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, at, w * h * 4).slice();
+        out.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+        out.toBlob((blob) => {
+          if (!blob) return;
+          const link = document.createElement('a');
+          link.href = URL.createObjectURL(blob);
+          link.download = name;
+          link.click();
+          setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+        }, 'image/png');
+      },
       pictureSize: () => {
         const changed = sizeChanged;
         sizeChanged = false;

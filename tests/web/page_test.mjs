@@ -23,9 +23,10 @@ after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 // --- the native driver's pictures ----------------------------------------------------
 
 let shots = 0;
-function headlessPixels(keys) {
+function headlessPixels(keys, more = []) {
   const file = path.join(scratch, `headless-${shots++}.png`);
-  execFileSync(native, ['--headless', '--keys', keys, '--after', '2', '--screenshot', file]);
+  execFileSync(native, ['--headless', '--keys', keys, '--after', '2', '--screenshot', file,
+                        ...more]);
   return PNG.sync.read(fs.readFileSync(file));
 }
 
@@ -159,6 +160,49 @@ describe('lessons in both display modes', () => {
       }
       assert.ok(colours.size >= 3, 'the explanation shows colours, not only black and white');
       await expectScreen(page, explanation, 'lesson A explanation');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the classroom controls', () => {
+  test('paper colours, a saved picture, and a freeze that holds the pendulum', async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      await startPage(page, oneFile);
+      await type(page, 'x', 'x');
+      const menu = headlessPixels('x');
+      await expectScreen(page, menu, 'the menu');
+      // The button and Shift+F11 toggle the paper colours.
+      await page.click('#tools button[data-key="F11"][data-mods="1"]');
+      await expectScreen(page, headlessPixels('x', ['--palette', 'paper']), 'the paper menu');
+      await type(page, 'Shift+F11');
+      await expectScreen(page, menu, 'the menu in its own colours again');
+
+      // F12 hands the browser a 4:3 picture named after the scene.
+      const [download] = await Promise.all([page.waitForEvent('download'), type(page, 'F12')]);
+      assert.match(download.suggestedFilename(), /^quillmere-menu-\d{4}-\d\d-\d\d-\d{6}\.png$/);
+      const saved = PNG.sync.read(fs.readFileSync(await download.path()));
+      assert.deepEqual([saved.width, saved.height], [1280, 960]);
+      assert.match(await page.title(), /^Quillmere — saved quillmere-menu-/);
+
+      // Lesson I's pendulum swings until a key; Pause holds it still.
+      await type(page, 'i', 'Enter', 'Enter', 'Enter');
+      await page.waitForTimeout(1500);
+      const swinging = await pagePixels(page);
+      await page.waitForTimeout(300);
+      assert.notEqual(differingPixels(await pagePixels(page), swinging), 0, 'the pendulum swings');
+      await type(page, 'Pause');
+      assert.match(await page.title(), /paused/);
+      const held = await pagePixels(page);
+      await page.waitForTimeout(1000);
+      assert.equal(differingPixels(await pagePixels(page), held), 0, 'frozen');
+      await type(page, 'Pause');
+      assert.doesNotMatch(await page.title(), /paused/);
+      await page.waitForTimeout(500);
+      assert.notEqual(differingPixels(await pagePixels(page), held), 0, 'swinging again');
       assert.deepEqual(messages, []);
     } finally {
       await context.close();

@@ -58,10 +58,4 @@ std::string SavePicture(std::string_view scene, const std::tm& local, std::strin
   return file->path;
 }
 
-std::string SceneName(std::string_view mark, char lesson_letter) {
-  if (lesson_letter != 0) return std::string(1, lesson_letter);
-  if (mark == "TitleSequence") return "title";
-  return "menu";
-}
-
 }  // namespace qm::host

@@ -27,8 +27,4 @@ std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w =
 std::string SavePicture(std::string_view scene, const std::tm& local, std::string_view extension,
                         std::string_view bytes, const EnvLookup& env, std::string& error);
 
-// The name a picture takes for a scene mark: a lesson's letter as given by
-// `lesson_letter` (0 for none), "title" or "menu".
-std::string SceneName(std::string_view mark, char lesson_letter);
-
 }  // namespace qm::host

@@ -131,4 +131,10 @@ bool FinishNewFile(const NewFile& file, std::string_view bytes) {
   return ok;
 }
 
+std::string SceneName(std::string_view mark, char lesson_letter) {
+  if (lesson_letter != 0) return std::string(1, lesson_letter);
+  if (mark == "TitleSequence") return "title";
+  return "menu";
+}
+
 }  // namespace qm::host

@@ -27,6 +27,10 @@ std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::s
 // "title") and the local date and time.
 std::string PictureName(std::string_view scene, const std::tm& local, std::string_view extension);
 
+// The name a picture takes for a scene mark: a lesson's letter as given by
+// `lesson_letter` (0 for none), "title" or "menu".
+std::string SceneName(std::string_view mark, char lesson_letter);
+
 // Creates a new empty file for `name` in `folder` ("" for the current one),
 // never touching one that exists: the name gets "-2", "-3" ... before its
 // extension until it is new. Returns the path and an open descriptor, or

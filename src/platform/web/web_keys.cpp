@@ -1,5 +1,6 @@
 #include "platform/web/web_keys.h"
 
+#include <deque>
 #include <utility>
 
 namespace qm::web {
@@ -32,6 +33,8 @@ constexpr std::pair<std::string_view, host::KeyName> kKeyNames[] = {
     {"F10", host::KeyName::F10},
     {"F11", host::KeyName::F11},
     {"F12", host::KeyName::F12},
+    {"Pause", host::KeyName::Pause},
+    {"ScrollLock", host::KeyName::ScrollLock},
 };
 
 }  // namespace
@@ -55,17 +58,22 @@ host::KeyEvent KeyEventOf(std::string_view name, int mods, bool repeat) {
   return e;
 }
 
-int AppendKeys(std::string_view name, int mods, bool repeat, std::deque<std::string>& keys) {
+KeyPress TranslateBrowserKey(std::string_view name, int mods, bool repeat) {
   const host::KeyEvent e = KeyEventOf(name, mods, repeat);
-  const host::KeyAction action = host::TranslateKeyDown(e);
+  host::KeyAction action = host::TranslateKeyDown(e);
+  KeyPress press;
+  press.control = action.control;
   if (!action.key.empty()) {
-    keys.push_back(action.key);
-    return 1;
+    press.keys.push_back(std::move(action.key));
+    return press;
   }
   // A key that types a character is named by it: "Shift" or "Dead" type
   // nothing.
-  if (name.size() != 1) return 0;
-  return host::AppendTextKeys(name, e.mods, keys);
+  if (action.control || name.size() != 1) return press;
+  std::deque<std::string> typed;
+  host::AppendTextKeys(name, e.mods, typed);
+  press.keys.assign(typed.begin(), typed.end());
+  return press;
 }
 
 }  // namespace qm::web

@@ -3,9 +3,10 @@
 // and its modifier bits; the host's key table does the rest.
 #pragma once
 
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/key_table.h"
 
@@ -21,8 +22,12 @@ inline constexpr int kAlt = 4;
 // arrows), so the keypad needs no names of its own here.
 host::KeyEvent KeyEventOf(std::string_view name, int mods, bool repeat);
 
-// Appends the key strings a key press gives the program (none, or one for
-// each printable character it types) and returns how many.
-int AppendKeys(std::string_view name, int mods, bool repeat, std::deque<std::string>& keys);
+// What one key press does: a classroom control, or the key strings it
+// gives the program (none, or one for each printable character it types).
+struct KeyPress {
+  std::optional<host::Control> control;
+  std::vector<std::string> keys;
+};
+KeyPress TranslateBrowserKey(std::string_view name, int mods, bool repeat);
 
 }  // namespace qm::web

@@ -1,22 +1,26 @@
 // The browser backend. The program busy-polls the keyboard and the clock;
 // the page only runs between those polls, so an idle poll hands control back
-// to the page (an ASYNCIFY sleep) until the next clock step, a key or a due
-// animation frame, and a long busy stretch yields now and then so that the
-// page can draw and take keys. Everything the page does is in web/page.js;
-// the calls into it are the Module.qmPage functions below.
+// to the page (an ASYNCIFY sleep) until the program's next clock step, a key
+// or a due animation frame, and a long busy stretch yields now and then so
+// that the page can draw and take keys. Everything the page does is in
+// web/page.js; the calls into it are the Module.qmPage functions below.
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/entry_cursor.h"
 #include "platform/host/palette.h"
+#include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
+#include "platform/host/screenshot_path.h"
 #include "platform/host/time_of_day.h"
 #include "platform/host/tone_synth.h"
 #include "platform/web/web_keys.h"
@@ -35,6 +39,14 @@ EM_JS(int, qm_page_next_key, (char* name, int name_cap, int* mods, int* repeat),
   return 1;
 });
 
+// The settings in the page's address: speed divisor, paper, mute.
+EM_JS(void, qm_page_settings, (int* divisor, int* paper, int* muted), {
+  const s = Module.qmPage.settings();
+  HEAP32[divisor >> 2] = s.divisor;
+  HEAP32[paper >> 2] = s.paper ? 1 : 0;
+  HEAP32[muted >> 2] = s.muted ? 1 : 0;
+});
+
 // The picture's size on the screen in device pixels; returns 1 when it
 // changed since the last call.
 EM_JS(int, qm_page_picture_size, (int* w, int* h), {
@@ -49,25 +61,43 @@ EM_JS(int, qm_page_frame_ready, (), { return Module.qmPage.frameReady() ? 1 : 0;
 
 // Draws the w x h RGBA picture at `pixels`, only its part x, y, dw, dh.
 EM_JS(void, qm_page_draw,
-      (const void* pixels, int w, int h, int x, int y, int dw, int dh, int first),
-      { Module.qmPage.draw(pixels, w, h, x, y, dw, dh, first != 0); });
+      (const void* pixels, int w, int h, int x, int y, int dw, int dh, int first), {
+  Module.qmPage.draw(pixels, w, h, x, y, dw, dh, first != 0);
+});
 
 // Where the 640 x 200 RGBA picture of the screen lives, for screenshot().
-EM_JS(void, qm_page_screen_pixels, (const void* pixels), { Module.qmPage.screenPixels(pixels); });
+EM_JS(void, qm_page_screen_pixels, (const void* pixels), {
+  Module.qmPage.screenPixels(pixels);
+});
+
+// Offers the w x h RGBA picture at `pixels` as a PNG download named `name`.
+EM_JS(void, qm_page_save_picture, (const void* pixels, int w, int h, const char* name), {
+  Module.qmPage.savePicture(pixels, w, h, UTF8ToString(name));
+});
+
+EM_JS(void, qm_page_title, (const char* title), {
+  Module.qmPage.title(UTF8ToString(title));
+});
 
 // Sleeps at most `ms` milliseconds, less when a key arrives, the picture's
 // size changes or (if `for_frame`) an animation frame begins.
-EM_ASYNC_JS(void, qm_page_wait, (double ms, int for_frame),
-            { await Module.qmPage.wait(ms, for_frame != 0); });
+EM_ASYNC_JS(void, qm_page_wait, (double ms, int for_frame), {
+  await Module.qmPage.wait(ms, for_frame != 0);
+});
 
-EM_JS(void, qm_page_tone, (double freq_hz, double duration_s),
-      { Module.qmPage.tone(freq_hz, duration_s); });
-
-EM_JS(void, qm_page_bell, (double freq_hz, double duration_s),
-      { Module.qmPage.bell(freq_hz, duration_s); });
+// A note `delay_s` after the notes queued before it, or the bell now.
+EM_JS(void, qm_page_tone, (double freq_hz, double duration_s), {
+  Module.qmPage.tone(freq_hz, duration_s);
+});
+EM_JS(void, qm_page_bell, (double freq_hz, double duration_s), {
+  Module.qmPage.bell(freq_hz, duration_s);
+});
+// Frozen notes wait, and a mute silences them, as the program's clock says.
+EM_JS(void, qm_page_sound_state, (int frozen, int muted), {
+  Module.qmPage.soundState(frozen != 0, muted != 0);
+});
 
 EM_JS(void, qm_page_exit, (int status), { Module.qmPage.exited(status); });
-
 // clang-format on
 
 namespace qm {
@@ -82,6 +112,8 @@ constexpr auto kPumpInterval = milliseconds(1);
 // A program that computes without waiting hands the page a turn this often,
 // so that it can still draw and take keys.
 constexpr auto kBusyTurn = milliseconds(12);
+// The notes are timed here in steps this fine; the page plays them.
+constexpr int kTimingRate = 1000;
 
 // The page's colours are RGBA bytes; the scaler mixes the outer two
 // channels alike, so the colours can be swapped before it.
@@ -89,9 +121,16 @@ std::uint32_t ToRgbaBytes(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb & 0xFFu) << 16) | ((argb >> 16) & 0xFFu);
 }
 
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
 class WebPlatform final : public Platform {
  public:
-  WebPlatform();
+  explicit WebPlatform(const WebOptions& options);
 
   void Poll(bool idle, std::deque<std::string>& keys) override;
   std::uint32_t ClockTicks() override;
@@ -99,41 +138,76 @@ class WebPlatform final : public Platform {
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override;
+  void SetScene(std::string_view mark) override { scene_mark_ = mark; }
 
  private:
+  std::int64_t RealMicros() const;
+  host::PaletteKind Palette() const {
+    return controls_.Paper() ? host::PaletteKind::Paper : host::PaletteKind::Classic;
+  }
   bool TakeKeys(std::deque<std::string>& keys);
   bool Resized();
+  void ApplyControl(host::Control c);
+  void ApplyPace();
+  void HoldWhileFrozen(std::deque<std::string>& keys);
+  void SaveScreenshot();
+  void UpdateTitle();
+  void UpdateCursorBlink();
   void PresentIfDue();
   void Present();
   void CatchUpTones();
 
+  host::Controls controls_;
+  SteadyClock::time_point start_;
+  std::int64_t start_tod_us_;
+  std::function<char(std::string_view)> lesson_letter_;
+  std::string scene_mark_;
+  std::string title_;
+
   host::SharpScaler scaler_;
-  std::vector<std::uint32_t> screen_;   // the plane in RGBA, 640 x 200
+  std::vector<std::uint32_t> screen_;   // the screen shown, in RGBA, 640 x 200
+  std::vector<std::uint32_t> view_;     // the same with the entry cursor
   std::vector<std::uint32_t> picture_;  // scaled, as the canvas shows it
   int picture_w_ = 0, picture_h_ = 0;
 
   Plane plane_{};
   int mode_ = 0;
-  Plane shown_{};
+  Plane shown_{};  // the plane with the cursor, as last drawn
   int shown_mode_ = -1;
+  host::PaletteKind shown_palette_ = host::PaletteKind::Classic;
   bool redraw_all_ = true;
   bool present_pending_ = true;
   bool first_frame_ = true;
 
+  std::optional<EntryCursor> cursor_;
+  std::int64_t cursor_moved_us_ = 0;
+  bool cursor_lit_ = false;
+
   SteadyClock::time_point last_pump_{};
   SteadyClock::time_point last_turn_{};
 
-  // The notes are timed here against the steady clock; the page plays them.
-  host::ToneSynth timing_{1000};
-  SteadyClock::time_point tones_start_{};
-  std::int64_t tones_frames_ = 0;
+  // The notes are timed here against the real clock, at the program's
+  // pace; the page plays them.
+  host::ToneSynth timing_{kTimingRate};
+  std::int64_t timing_us_ = 0;  // real time the timing has reached
 };
 
-WebPlatform::WebPlatform()
-    : screen_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight, 0xFF000000u) {
+WebPlatform::WebPlatform(const WebOptions& options)
+    : controls_(options.controls, 0),
+      start_(SteadyClock::now()),
+      start_tod_us_(host::LocalMicrosSinceMidnight()),
+      lesson_letter_(options.lesson_letter),
+      screen_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight, 0xFF000000u) {
   qm_page_screen_pixels(screen_.data());
-  tones_start_ = last_turn_ = SteadyClock::now();
+  last_turn_ = start_;
   Resized();
+  ApplyPace();
+  UpdateTitle();
+}
+
+std::int64_t WebPlatform::RealMicros() const {
+  return std::chrono::duration_cast<microseconds>(SteadyClock::now() - start_).count();
 }
 
 bool WebPlatform::TakeKeys(std::deque<std::string>& keys) {
@@ -141,7 +215,15 @@ bool WebPlatform::TakeKeys(std::deque<std::string>& keys) {
   char name[32];
   int mods = 0, repeat = 0;
   while (qm_page_next_key(name, sizeof name, &mods, &repeat)) {
-    if (web::AppendKeys(name, mods, repeat != 0, keys) > 0) any = true;
+    web::KeyPress press = web::TranslateBrowserKey(name, mods, repeat != 0);
+    if (press.control) {
+      ApplyControl(*press.control);
+      any = true;
+    }
+    for (std::string& key : press.keys) {
+      controls_.Deliver(std::move(key), keys);
+      any = true;
+    }
   }
   last_pump_ = SteadyClock::now();
   return any;
@@ -172,24 +254,141 @@ void WebPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   }
   bool woke = TakeKeys(keys);
   woke |= Resized();
+  HoldWhileFrozen(keys);
+  UpdateCursorBlink();
+  UpdateTitle();
   PresentIfDue();
   if (!idle || woke) return;
 
-  // Sleep until the next clock step, the next animation frame when a
-  // picture waits for one, the end of the notes or a key.
-  double wait_ms =
-      static_cast<double>(host::MicrosToNextTick(host::LocalMicrosSinceMidnight())) / 1000.0;
+  // Sleep until the program's clock steps on, the next animation frame when
+  // a picture waits for one, the end of the notes, the cursor's blink, the
+  // title's next change or a key.
+  const std::int64_t real_us = RealMicros();
+  std::int64_t wait_us =
+      host::RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us).value_or(1000000);
   CatchUpTones();
-  const double tones_left_ms = timing_.TonesSecondsLeft() * 1000.0;
-  if (tones_left_ms > 0) wait_ms = std::min(wait_ms, tones_left_ms);
-  qm_page_wait(wait_ms, present_pending_ ? 1 : 0);
+  // The notes' end, in real time at the program's pace.
+  const double tones_left_s = timing_.TonesSecondsLeft() * controls_.SpeedDivisor();
+  if (tones_left_s > 0 && !controls_.Frozen()) {
+    wait_us = std::min<std::int64_t>(wait_us, static_cast<std::int64_t>(tones_left_s * 1e6) + 1);
+  }
+  if (cursor_)
+    wait_us = std::min(wait_us, host::CursorNextBlink(cursor_moved_us_, real_us) - real_us);
+  if (const auto title_at = controls_.TitleChangesAt(real_us)) {
+    wait_us = std::min(wait_us, *title_at - real_us);
+  }
+  qm_page_wait(static_cast<double>(std::max<std::int64_t>(wait_us, 0)) / 1000.0,
+               present_pending_ ? 1 : 0);
   last_turn_ = SteadyClock::now();
   TakeKeys(keys);
   Resized();
+  HoldWhileFrozen(keys);
+  UpdateCursorBlink();
+  UpdateTitle();
   PresentIfDue();
 }
 
-std::uint32_t WebPlatform::ClockTicks() { return host::TicksAt(host::LocalMicrosSinceMidnight()); }
+std::uint32_t WebPlatform::ClockTicks() {
+  return host::ProgramTicks(controls_.Clock(), start_tod_us_, RealMicros());
+}
+
+// --- classroom controls ---------------------------------------------------
+
+void WebPlatform::ApplyControl(host::Control c) {
+  CatchUpTones();
+  const bool paper = controls_.Paper();
+  switch (controls_.Apply(c, RealMicros())) {
+    case host::ControlRequest::SaveScreenshot:
+      SaveScreenshot();
+      break;
+    case host::ControlRequest::ToggleRecording:
+      controls_.Report("recordings are made by the window and the headless driver", RealMicros());
+      break;
+    case host::ControlRequest::ToggleFullScreen:  // the page's own button and F11
+    case host::ControlRequest::None:
+      break;
+  }
+  ApplyPace();
+  if (controls_.Paper() != paper) {
+    redraw_all_ = true;
+    present_pending_ = true;
+  }
+  UpdateCursorBlink();
+  UpdateTitle();
+}
+
+void WebPlatform::ApplyPace() {
+  timing_.SetPace(controls_.SpeedDivisor(), controls_.Frozen());
+  timing_.SetMuted(controls_.Muted());
+  qm_page_sound_state(controls_.Frozen() ? 1 : 0, controls_.Muted() ? 1 : 0);
+}
+
+// While frozen the program is held here: nothing of its time passes and
+// the keys typed meanwhile wait. The page still draws, changes size and
+// takes pictures.
+void WebPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
+  while (controls_.Frozen()) {
+    UpdateCursorBlink();
+    UpdateTitle();
+    PresentIfDue();
+    const std::int64_t real_us = RealMicros();
+    std::int64_t wait_us = 10'000'000;
+    if (const auto title_at = controls_.TitleChangesAt(real_us)) {
+      wait_us = std::min(wait_us, *title_at - real_us);
+    }
+    qm_page_wait(static_cast<double>(std::max<std::int64_t>(wait_us, 0)) / 1000.0,
+                 present_pending_ ? 1 : 0);
+    TakeKeys(keys);
+    Resized();
+  }
+  controls_.ReleaseHeld(keys);
+}
+
+// F12: the screen at 4:3 (1280 x 960), as sharp as the window shows it,
+// handed to the browser as a download.
+void WebPlatform::SaveScreenshot() {
+  constexpr int kW = 1280, kH = 960;
+  Plane view = plane_;
+  if (cursor_ && cursor_lit_) host::DrawEntryCursor(view, mode_, *cursor_);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight);
+  host::PlaneToPixels(view, mode_, pixels.data(), kPlaneWidthBits, Palette());
+  for (std::uint32_t& p : pixels) p = ToRgbaBytes(p);
+  host::SharpScaler scaler;
+  scaler.Resize(kW, kH);
+  std::vector<std::uint32_t> big(static_cast<std::size_t>(kW) * kH);
+  scaler.Draw(pixels.data(), big.data(), kW);
+  const std::string scene =
+      host::SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
+  const std::string name = host::PictureName(scene, LocalTimeNow(), ".png");
+  qm_page_save_picture(big.data(), kW, kH, name.c_str());
+  controls_.Report("saved " + name, RealMicros());
+}
+
+void WebPlatform::UpdateTitle() {
+  std::string title = controls_.Title(RealMicros());
+  if (title == title_) return;
+  title_ = std::move(title);
+  qm_page_title(title_.c_str());
+}
+
+// The cursor blinks in real time; while frozen it stays lit.
+void WebPlatform::UpdateCursorBlink() {
+  const bool lit =
+      cursor_ && (controls_.Frozen() || host::CursorLit(cursor_moved_us_, RealMicros()));
+  if (lit == cursor_lit_) return;
+  cursor_lit_ = lit;
+  present_pending_ = true;
+}
+
+void WebPlatform::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
+  cursor_ = cursor;
+  cursor_moved_us_ = RealMicros();     // lit at once after every key
+  cursor_lit_ = !cursor_.has_value();  // forces the update below
+  UpdateCursorBlink();
+  present_pending_ = true;
+}
+
+// --- screen -----------------------------------------------------------------
 
 void WebPlatform::ShowPlane(const Plane& plane, int mode) {
   plane_ = plane;
@@ -204,42 +403,58 @@ void WebPlatform::PresentIfDue() {
 
 void WebPlatform::Present() {
   present_pending_ = false;
-  if (mode_ != shown_mode_) redraw_all_ = true;
+  const host::PaletteKind palette = Palette();
+  if (mode_ != shown_mode_ || palette != shown_palette_) redraw_all_ = true;
+  // The entry cursor is drawn over the picture here, never into the plane.
+  Plane view = plane_;
+  if (cursor_ && cursor_lit_) host::DrawEntryCursor(view, mode_, *cursor_);
   host::Rect area{0, 0, picture_w_, picture_h_};
   if (!redraw_all_) {
     // Only what changed is scaled and drawn again: a swinging pendulum or
     // a blinking name is a small part of the screen.
-    const std::optional<host::Rect> changed = host::ChangedArea(plane_, shown_);
+    const std::optional<host::Rect> changed = host::ChangedArea(view, shown_);
     if (!changed) return;
     area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
                          changed->y + changed->h - 1);
     if (area.w <= 0 || area.h <= 0) return;
   }
-  host::PlaneToPixels(plane_, mode_, screen_.data(), kPlaneWidthBits);
+  // screenshot() takes the screen without the cursor, as the headless
+  // driver writes it.
+  host::PlaneToPixels(plane_, mode_, screen_.data(), kPlaneWidthBits, palette);
   for (std::uint32_t& p : screen_) p = ToRgbaBytes(p);
-  scaler_.Draw(screen_.data(), picture_.data(), picture_w_, area);
+  const std::uint32_t* source = screen_.data();
+  if (view != plane_) {
+    view_.resize(screen_.size());
+    host::PlaneToPixels(view, mode_, view_.data(), kPlaneWidthBits, palette);
+    for (std::uint32_t& p : view_) p = ToRgbaBytes(p);
+    source = view_.data();
+  }
+  scaler_.Draw(source, picture_.data(), picture_w_, area);
   qm_page_draw(picture_.data(), picture_w_, picture_h_, area.x, area.y, area.w, area.h,
                first_frame_ ? 1 : 0);
   first_frame_ = false;
-  shown_ = plane_;
+  shown_ = view;
   shown_mode_ = mode_;
+  shown_palette_ = palette;
   redraw_all_ = false;
 }
 
 // --- sound ------------------------------------------------------------------
 
 void WebPlatform::CatchUpTones() {
-  const auto since = SteadyClock::now() - tones_start_;
-  const std::int64_t due =
-      std::chrono::duration_cast<microseconds>(since).count() * timing_.SampleRate() / 1000000;
-  timing_.Skip(due - tones_frames_);
-  tones_frames_ = due;
+  const std::int64_t now_us = RealMicros();
+  const std::int64_t from = timing_us_ * kTimingRate / 1000000;
+  const std::int64_t to = now_us * kTimingRate / 1000000;
+  timing_.Skip(to - from);
+  timing_us_ = now_us;
 }
 
 void WebPlatform::QueueTones(std::span<const Tone> tones) {
   CatchUpTones();
   timing_.Queue(tones);
-  for (const Tone& t : tones) qm_page_tone(t.freq_hz, t.duration_s);
+  // The notes stretch with the program's clock; their pitch stays.
+  const double stretch = controls_.SpeedDivisor();
+  for (const Tone& t : tones) qm_page_tone(t.freq_hz, t.duration_s * stretch);
 }
 
 bool WebPlatform::TonesPlaying() {
@@ -247,11 +462,25 @@ bool WebPlatform::TonesPlaying() {
   return timing_.TonesPlaying();
 }
 
-void WebPlatform::Bell() { qm_page_bell(host::kBellHz, host::kBellSeconds); }
+void WebPlatform::Bell() {
+  if (!controls_.Muted()) qm_page_bell(host::kBellHz, host::kBellSeconds);
+}
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeWebPlatform() { return std::make_unique<WebPlatform>(); }
+std::unique_ptr<Platform> MakeWebPlatform(const WebOptions& options) {
+  return std::make_unique<WebPlatform>(options);
+}
+
+host::ControlSettings PageSettings() {
+  int divisor = 1, paper = 0, muted = 0;
+  qm_page_settings(&divisor, &paper, &muted);
+  host::ControlSettings s;
+  s.speed_divisor = host::ValidDivisor(divisor) ? divisor : 1;
+  s.paper = paper != 0;
+  s.muted = muted != 0;
+  return s;
+}
 
 void ReportWebExit(int status) { qm_page_exit(status); }
 
