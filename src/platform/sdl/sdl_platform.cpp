@@ -197,7 +197,8 @@ class SdlPlatform final : public Platform {
   // The classroom controls.
   void ApplyControl(host::Control c);
   void ApplyPace();
-  void HoldWhileFrozen(std::deque<std::string>& keys);
+  // Returns true when it held the program (the clock and keys have news).
+  bool HoldWhileFrozen(std::deque<std::string>& keys);
   template <typename Work>
   void HoldClockDuring(Work work);
   void SaveScreenshot();
@@ -513,7 +514,7 @@ void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
   }
   bool woke = DrainEvents(keys);
   if (quit_) throw StopRequested{};
-  HoldWhileFrozen(keys);
+  woke |= HoldWhileFrozen(keys);
   RestAudioWhenQuiet();
   UpdateCursorBlink();
   UpdateTitle();
@@ -601,7 +602,8 @@ void SdlPlatform::ApplyPace() {
 // While frozen the program is held here: nothing of its time passes and
 // the keys typed meanwhile wait. The window still redraws, changes size,
 // takes pictures and closes.
-void SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
+bool SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
+  const bool held = controls_.Frozen();
   while (controls_.Frozen()) {
     RestAudioWhenQuiet();
     UpdateCursorBlink();
@@ -624,6 +626,7 @@ void SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
     }
   }
   controls_.ReleaseHeld(keys);
+  return held;
 }
 
 // Encoding and writing a picture takes a moment of real time that is none
