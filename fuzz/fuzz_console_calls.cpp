@@ -99,9 +99,9 @@ class Reader {
 class BudgetPlatform : public qm::HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
-  void Poll(bool idle, std::deque<std::string>& keys) override {
+  void Poll(bool idle, qm::Reading reading, std::deque<std::string>& keys) override {
     if (++polls_ > kBudget) throw qm::StopRequested{};
-    HeadlessPlatform::Poll(idle, keys);
+    HeadlessPlatform::Poll(idle, reading, keys);
   }
 
  private:
@@ -376,7 +376,7 @@ bool Step(Console& con, Reader& in, std::vector<qm::ImageArray>& captured, Windo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Reader in(data, size);
-  BudgetPlatform platform(ReadScript(in), 10 * 3600 * 1000, 0.5);
+  BudgetPlatform platform(qm::KeyScript(ReadScript(in)), 10 * 3600 * 1000, 0.5);
   Console con(platform);
   std::vector<qm::ImageArray> captured;
   Window window;

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   std::vector<ScriptItem> items;
   try {
-    items = qm::ParseKeyScript(script);
+    items = qm::ParseKeyScript(script).Items();
   } catch (const qm::ScriptError& e) {
     if (std::string_view(e.what()).substr(0, 12) != "key script: ")
       Fail("message without its prefix");
@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (it.key.size() == 2 && it.key[0] != '\0') Fail("two-byte key that is not extended");
         break;
       case ScriptItem::Kind::Wait:
-        if (!std::isfinite(it.wait_s) || it.wait_s < 0 || it.wait_s > 1e6) Fail("bad wait");
+        if (!std::isfinite(it.wait_s) || it.wait_s < 0 || it.wait_s > qm::kMaxWaitS)
+          Fail("bad wait");
         break;
       case ScriptItem::Kind::Shot:
       case ScriptItem::Kind::Text:
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<ScriptItem> again;
   try {
-    again = qm::ParseKeyScript(Write(items));
+    again = qm::ParseKeyScript(Write(items)).Items();
   } catch (const qm::ScriptError&) {
     Fail("the script written back does not parse");
   }

@@ -426,6 +426,8 @@ TEST_F(ConsoleTest, FaultsCarryTheirMessages) {
 }
 
 TEST_F(ConsoleTest, ClockReadsInStepsAndWrapsAtMidnight) {
+  // Counted in polls of 1 ms each, as the timing model has it.
+  platform_.SetSkipIdleLoops(false);
   // Starting at 10:00:00 the first reading is within one step of 36000.
   const float t0 = con_.ReadTimer();
   EXPECT_NEAR(t0, 36000.0f, 0.06);
@@ -443,6 +445,7 @@ TEST_F(ConsoleTest, ClockReadsInStepsAndWrapsAtMidnight) {
   EXPECT_LE(changes, 37);
 
   HeadlessPlatform late({}, 24 * 3600 * 1000 - 100, 10);
+  late.SetSkipIdleLoops(false);
   Console con(late);
   const float before = con.ReadTimer();
   EXPECT_GT(before, 86399.8f);

@@ -104,7 +104,7 @@ TEST(HostControls, AReportStaysInTheTitleForAWhile) {
 class ControlledPlatform : public Platform {
  public:
   explicit ControlledPlatform(ControlSettings settings) : controls(settings, 0) {}
-  void Poll(bool, std::deque<std::string>& keys) override {
+  void Poll(bool, Reading, std::deque<std::string>& keys) override {
     for (std::string& k : typed) controls.Deliver(std::move(k), keys);
     typed.clear();
     controls.ReleaseHeld(keys);

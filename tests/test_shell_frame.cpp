@@ -17,7 +17,7 @@ class BurstPlatform : public Platform {
  public:
   explicit BurstPlatform(std::deque<std::string> keys, std::uint32_t start_ms = 0)
       : pending_(std::move(keys)), ms_(start_ms) {}
-  void Poll(bool, std::deque<std::string>& keys) override {
+  void Poll(bool, Reading, std::deque<std::string>& keys) override {
     ++ms_;
     while (!pending_.empty()) {
       keys.push_back(pending_.front());

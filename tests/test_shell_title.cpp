@@ -34,14 +34,14 @@ class CountingPlatform : public Platform {
       : inner_(ParseKeyScript(keys), clock_ms, 100) {}
   void Watch(const Console* con) { con_ = con; }
 
-  void Poll(bool idle, std::deque<std::string>& keys) override {
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
     if (con_) {
       const bool shown = SetPixels(con_->Raster(), kBlinkX1, kBlinkY1, kBlinkX2, kBlinkY2) > 0;
       if (seen_ && shown != shown_) ++blinks_;
       seen_ = true;
       shown_ = shown;
     }
-    inner_.Poll(idle, keys);
+    inner_.Poll(idle, reading, keys);
   }
   std::uint32_t ClockTicks() override { return inner_.ClockTicks(); }
   void ShowPlane(const Plane& plane, int mode) override { inner_.ShowPlane(plane, mode); }

@@ -1,19 +1,17 @@
 #include "app/driver.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <span>
 
 #include "app/command_help.h"
 #include "app/run_program.h"
 #include "console/console.h"
+#include "platform/headless/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
@@ -62,40 +60,12 @@ bool ParseClock(const std::string& s, std::uint32_t& ms) {
   return true;
 }
 
-// Writes `bytes` to `path`: a regular file (or a new one) through a
-// temporary file beside it renamed over it, so that a failed write leaves
-// the old file whole; anything else (a device, a pipe) in place.
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  if (bytes.empty()) return false;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return static_cast<bool>(out);
-  }
-  const std::filesystem::path target(path);
-  std::string tmp =
-      (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()).string() +
-      "/." + target.filename().string() + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
-  host::NewFile file{tmp, fd};
-  if (!host::FinishNewFile(file, bytes)) return false;
-  ::chmod(tmp.c_str(), 0644);
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& l : lines) out << l << '\n';
-  return static_cast<bool>(out);
+bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines,
+                   std::string& error) {
+  std::string text;
+  for (const std::string& l : lines) text += l + '\n';
+  return WriteFileSafely(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
 
 }  // namespace
@@ -126,15 +96,8 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
       keys_given = headless_only = true;
       if (a == "--keys") {
         o.keys = v;
-      } else {
-        std::ifstream in(v, std::ios::binary);
-        if (!in) {
-          error = "cannot read key script file " + v;
-          return std::nullopt;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        o.keys = ss.str();
+      } else if (!ReadScriptFile(v, o.keys, error)) {
+        return std::nullopt;
       }
     } else if (a == "--screenshot" || a == "--text") {
       if (!value(v)) return std::nullopt;
@@ -144,8 +107,13 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
       const double s = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0 || s > 1e6) {
+      if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0) {
         error = "--after needs a number of seconds, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (s > kMaxWaitS) {
+        error = "--after takes at most a day (" + std::to_string(static_cast<int>(kMaxWaitS)) +
+                " s), not " + v;
         return std::nullopt;
       }
       o.after_s = s;
@@ -203,12 +171,17 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
     error = "--record needs a file of its own, not " + *o.record;
     return std::nullopt;
   }
+  if (o.screenshot && o.text && SameFile(*o.screenshot, *o.text)) {
+    error = "--screenshot and --text name the same file " + *o.text;
+    return std::nullopt;
+  }
   try {
-    (void)ParseKeyScript(o.keys);
+    o.script = ParseKeyScript(o.keys);
   } catch (const ScriptError& e) {
     error = e.what();
     return std::nullopt;
   }
+  o.keys = std::string();  // parsed once; a long script is not kept twice
   return o;
 }
 
@@ -233,9 +206,10 @@ class RecordedPlatform final : public Platform {
  public:
   RecordedPlatform(HeadlessPlatform& inner, const DriverOptions& o) : inner_(inner), options_(o) {}
 
-  void Poll(bool idle, std::deque<std::string>& keys) override {
-    inner_.Poll(idle, keys);
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
+    inner_.Poll(idle, reading, keys);
     recorder_.Tick(Now());
+    KeepFrameDue();
   }
   std::uint32_t ClockTicks() override { return inner_.ClockTicks(); }
   void ShowPlane(const Plane& plane, int mode) override {
@@ -261,6 +235,15 @@ class RecordedPlatform final : public Platform {
   void Offer() {
     recorder_.Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), mode_,
                    PaletteOf(options_), Now());
+    KeepFrameDue();
+  }
+  // A picture held back for the frame interval goes in at the first poll
+  // after it is due; the virtual clock must not jump past that poll.
+  void KeepFrameDue() {
+    if (const auto due_us = recorder_.NextFrameDue()) {
+      const std::int64_t per_ms = 1000LL * options_.speed_divisor;
+      inner_.WakeBy((*due_us + per_ms - 1) / per_ms);
+    }
   }
 
   HeadlessPlatform& inner_;
@@ -275,7 +258,7 @@ class RecordedPlatform final : public Platform {
 
 RunResult RunHeadless(const DriverOptions& options) {
   RunResult result;
-  std::vector<ScriptItem> script = ParseKeyScript(options.keys);
+  KeyScript script = options.script ? *options.script : ParseKeyScript(options.keys);
   Console* con_ptr = nullptr;
   HeadlessPlatform* platform_ptr = nullptr;
   auto snapshot = [&](const ScriptItem& item) {
@@ -285,11 +268,13 @@ RunResult RunHeadless(const DriverOptions& options) {
     s.mode = con_ptr->Mode();
     s.text = con_ptr->TextLines();
     s.cursor = platform_ptr->entry_cursor();
-    if (item.kind == ScriptItem::Kind::Shot)
-      WritePlanePng(item.file, PictureOf(s.plane, s.mode, s.cursor, options), s.mode,
-                    PaletteOf(options));
-    else
-      WriteTextFile(item.file, s.text);
+    std::string error;
+    const bool written =
+        item.kind == ScriptItem::Kind::Shot
+            ? WritePlanePng(item.file, PictureOf(s.plane, s.mode, s.cursor, options), s.mode,
+                            PaletteOf(options), &error)
+            : WriteTextFile(item.file, s.text, error);
+    if (!written) result.write_errors.push_back(error);
     result.snapshots.push_back(std::move(s));
   };
   HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
@@ -338,23 +323,28 @@ int RunMain(int argc, char** argv) {
     return 2;
   }
   if (options->headless) {
-    const RunResult r = RunHeadless(*options);
-    int status = r.exit_code;
+    // Under a file size limit a write must fail with an error to report,
+    // not end the program before it can say so.
+    std::signal(SIGXFSZ, SIG_IGN);
+    RunResult r = RunHeadless(*options);
+    std::string error;
     if (options->screenshot &&
         !WritePlanePng(*options->screenshot, PictureOf(r.plane, r.mode, r.cursor, *options), r.mode,
-                       PaletteOf(*options))) {
-      std::cerr << "quillmere: cannot write " << *options->screenshot << "\n";
-      status = 2;
+                       PaletteOf(*options), &error))
+      r.write_errors.push_back(error);
+    if (options->text && !WriteTextFile(*options->text, r.text, error))
+      r.write_errors.push_back(error);
+    if (options->record) {
+      if (r.recording.empty())
+        r.write_errors.push_back("cannot write " + *options->record + ": nothing was recorded");
+      else if (!WriteFileSafely(*options->record,
+                                std::span(reinterpret_cast<const std::uint8_t*>(r.recording.data()),
+                                          r.recording.size()),
+                                error))
+        r.write_errors.push_back(error);
     }
-    if (options->text && !WriteTextFile(*options->text, r.text)) {
-      std::cerr << "quillmere: cannot write " << *options->text << "\n";
-      status = 2;
-    }
-    if (options->record && !WriteFileBytes(*options->record, r.recording)) {
-      std::cerr << "quillmere: cannot write " << *options->record << "\n";
-      status = 2;
-    }
-    return status;
+    for (const std::string& e : r.write_errors) std::cerr << "quillmere: " << e << "\n";
+    return r.write_errors.empty() ? r.exit_code : 2;
   }
 #ifdef QM_WINDOW
   WindowOptions window;

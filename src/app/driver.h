@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/key_script.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -13,6 +14,7 @@ namespace qm {
 struct DriverOptions {
   bool headless = false;
   std::string keys;                           // the key script (see key_script.h)
+  std::optional<KeyScript> script;            // `keys` parsed (the command line does it)
   std::optional<std::string> screenshot;      // PNG written at the end
   std::optional<std::string> text;            // text grid written at the end
   double after_s = 5;                         // virtual seconds after the script
@@ -46,14 +48,17 @@ struct RunResult {
   std::optional<EntryCursor> cursor;  // the number entry's cursor at the end
   std::string recording;              // the --record GIF, if asked for
   int recording_frames = 0;
+  std::vector<std::string> write_errors;  // {shot}/{text} files not written, why
 };
 
-// Parses the command line. Returns nullopt and sets `error` on bad arguments.
+// Parses the command line, reading and parsing the key script. Returns
+// nullopt and sets `error` on bad arguments.
 std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& args,
                                               std::string& error);
 
 // Runs the whole program headless; throws std::runtime_error on a bad key
-// script (the command line turns that into status 2).
+// script (the command line turns that into status 2). A {shot} or {text}
+// that cannot be written is noted in write_errors and the run goes on.
 RunResult RunHeadless(const DriverOptions& options);
 
 // main(): parse, pick the backend, run; returns the exit status.

@@ -561,7 +561,7 @@ void Console::PutImageXor(double xd, double yd, const ImageArray& image) {
 
 // --- keyboard, clock, sound ------------------------------------------------------------
 
-void Console::PollPlatform() {
+void Console::PollPlatform(Reading reading) {
   const bool idle = !changed_;
   changed_ = false;
   if (dirty_) {
@@ -569,7 +569,7 @@ void Console::PollPlatform() {
     dirty_ = false;
   }
   const std::size_t before = keys_.size();
-  platform_.Poll(idle, keys_);
+  platform_.Poll(idle, reading, keys_);
   if (keys_.size() != before) changed_ = true;
   const std::uint32_t tick = platform_.ClockTicks();
   if (tick != last_tick_) {
@@ -579,7 +579,7 @@ void Console::PollPlatform() {
 }
 
 std::string Console::PollKey() {
-  PollPlatform();
+  PollPlatform(Reading::Keys);
   if (keys_.empty()) return {};
   std::string k = std::move(keys_.front());
   keys_.pop_front();
@@ -588,14 +588,14 @@ std::string Console::PollKey() {
 }
 
 float Console::ReadTimer() {
-  PollPlatform();
+  PollPlatform(Reading::Clock);
   const std::int64_t hundredths =
       static_cast<std::int64_t>(last_tick_) * ClockStep::num * 100 / ClockStep::den;
   return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
 void Console::WaitForTones() {
-  while (platform_.TonesPlaying()) PollPlatform();
+  while (platform_.TonesPlaying()) PollPlatform(Reading::Tones);
 }
 
 void Console::Beep() {

@@ -132,7 +132,7 @@ class Console {
                 int glyph_x_offset);
   void ClearRows(int top_row, int bottom_row);
   void ClearShadowRows(int top_row, int bottom_row);
-  void PollPlatform();
+  void PollPlatform(Reading reading);
   void DrawLineClipped(int x1, int y1, int x2, int y2, int colour);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
   void ScrollWindow();

@@ -66,6 +66,10 @@ struct EntryCursor {
   friend bool operator==(const EntryCursor&, const EntryCursor&) = default;
 };
 
+// What the program reads right after a Poll: the keyboard (PollKey), the
+// clock (ReadTimer) or whether notes still sound (waiting for a tune).
+enum class Reading { Keys, Clock, Tones };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -77,8 +81,10 @@ class Platform {
   // call: no drawing, no key delivered, the same clock step. An idle call may
   // sleep until the next clock step, the next input event or a due screen
   // presentation, whichever comes first; a busy call must return promptly.
+  // `reading` says what the program looks at next, so a backend can tell a
+  // loop that polls again from the first look after something happened.
   // May throw StopRequested.
-  virtual void Poll(bool idle, std::deque<std::string>& keys) = 0;
+  virtual void Poll(bool idle, Reading reading, std::deque<std::string>& keys) = 0;
 
   // Clock steps since midnight, 0 .. kTicksPerDay-1. Cheap; never blocks.
   virtual std::uint32_t ClockTicks() = 0;

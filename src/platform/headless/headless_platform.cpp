@@ -8,10 +8,14 @@ namespace qm {
 namespace {
 constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
 constexpr std::int64_t kKeyGapMs = 100;
+
+std::uint32_t TicksAtMs(std::int64_t tod_ms) {
+  return static_cast<std::uint32_t>(tod_ms * ClockStep::den / (ClockStep::num * 1000));
+}
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(std::vector<ScriptItem> script, std::uint32_t clock_ms,
-                                   double after_s, SnapshotFn on_snapshot)
+HeadlessPlatform::HeadlessPlatform(KeyScript script, std::uint32_t clock_ms, double after_s,
+                                   SnapshotFn on_snapshot)
     : script_(std::move(script)),
       clock_ms_(clock_ms),
       after_ms_(static_cast<std::int64_t>(std::llround(after_s * 1000.0))),
@@ -19,42 +23,101 @@ HeadlessPlatform::HeadlessPlatform(std::vector<ScriptItem> script, std::uint32_t
   if (script_.empty()) end_ms_ = after_ms_;
 }
 
-void HeadlessPlatform::Poll(bool, std::deque<std::string>& keys) {
+void HeadlessPlatform::NoteReading(bool idle, Reading reading) {
+  if (!idle || acted_) quiet_len_ = 0;
+  acted_ = false;
+  if (quiet_len_ == static_cast<int>(quiet_.size())) {
+    std::copy(quiet_.begin() + 1, quiet_.end(), quiet_.begin());
+    --quiet_len_;
+  }
+  quiet_[quiet_len_++] = reading;
+}
+
+// The length of the loop the quiet readings repeat, if they have gone round
+// it kRounds times: the shortest p with the last kRounds*p readings
+// repeating every p. 0 when there is none yet.
+int HeadlessPlatform::LoopLength() const {
+  for (int p = 1; p <= kMaxLoop && kRounds * p <= quiet_len_; ++p) {
+    bool repeats = true;
+    for (int i = quiet_len_ - kRounds * p + p; i < quiet_len_ && repeats; ++i)
+      repeats = quiet_[i] == quiet_[i - p];
+    if (repeats) return p;
+  }
+  return 0;
+}
+
+// The first millisecond after now at which a poll would give the program
+// something new (another clock step, the next script item, the end of the
+// notes, the end of the run) or one is wanted beside it.
+std::int64_t HeadlessPlatform::NextChangeMs(const std::deque<std::string>& keys) const {
+  const std::int64_t tod = (static_cast<std::int64_t>(clock_ms_) + now_ms_) % kMsPerDay;
+  const std::int64_t step = TicksAtMs(tod) + 1;
+  // The first millisecond of the next step, or midnight.
+  constexpr std::int64_t kNum = ClockStep::num * 1000, kDen = ClockStep::den;
+  const std::int64_t next_tod = std::min(kMsPerDay, (step * kNum + kDen - 1) / kDen);
+  std::int64_t at = now_ms_ + (next_tod - tod);
+  if (next_ < script_.end() && !key_unread_) at = std::min(at, ready_ms_);
+  if (key_unread_ && keys.empty()) at = now_ms_ + 1;  // the key was read: its gap starts
+  if (end_ms_ >= 0) at = std::min(at, end_ms_);
+  if (now_ms_ < tones_end_ms_) at = std::min(at, tones_end_ms_);
+  if (now_ms_ < wake_ms_) at = std::min(at, wake_ms_);
+  return at;
+}
+
+void HeadlessPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
+  ++polls_;
+  NoteReading(idle, reading);
+  if (skip_idle_loops_ && idle) {
+    if (const int loop = LoopLength()) {
+      // Whole rounds only, so each call of the loop comes at the same
+      // millisecond as it would have.
+      const std::int64_t first = now_ms_ + 1;
+      const std::int64_t rounds = (NextChangeMs(keys) - first) / loop;
+      if (rounds > 0) now_ms_ += rounds * loop;
+    }
+  }
   ++now_ms_;
   if (key_unread_ && keys.empty()) {
     key_unread_ = false;
     ready_ms_ = now_ms_ + kKeyGapMs;
   }
-  while (next_ < script_.size() && !key_unread_ && now_ms_ >= ready_ms_) {
-    const ScriptItem& item = script_[next_++];
+  while (next_ < script_.end() && !key_unread_ && now_ms_ >= ready_ms_) {
+    const KeyScript::Step item = script_.Next(next_);
     switch (item.kind) {
       case ScriptItem::Kind::Key:
-        keys.push_back(item.key);
+        keys.push_back(KeyScript::KeyString(item.key));
         key_unread_ = true;
         break;
       case ScriptItem::Kind::Wait:
-        ready_ms_ = std::max(ready_ms_, now_ms_) +
-                    static_cast<std::int64_t>(std::llround(item.wait_s * 1000.0));
+        ready_ms_ = std::max(ready_ms_, now_ms_) + item.wait_ms;
         // Keys held back by a wait arrive whether or not the program reads.
         break;
       case ScriptItem::Kind::Shot:
       case ScriptItem::Kind::Text:
-        if (on_snapshot_) on_snapshot_(item);
+        if (on_snapshot_) {
+          ScriptItem snap;
+          snap.kind = item.kind;
+          snap.file = *item.file;
+          on_snapshot_(snap);
+        }
         break;
     }
-    if (next_ == script_.size()) end_ms_ = std::max(now_ms_, ready_ms_) + after_ms_;
+    if (next_ == script_.end()) end_ms_ = std::max(now_ms_, ready_ms_) + after_ms_;
   }
   if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw StopRequested{};
 }
 
 std::uint32_t HeadlessPlatform::ClockTicks() {
-  const std::int64_t tod = (static_cast<std::int64_t>(clock_ms_) + now_ms_) % kMsPerDay;
-  return static_cast<std::uint32_t>(tod * ClockStep::den / (ClockStep::num * 1000));
+  return TicksAtMs((static_cast<std::int64_t>(clock_ms_) + now_ms_) % kMsPerDay);
 }
 
-void HeadlessPlatform::ShowPlane(const Plane&, int) { ++presents_; }
+void HeadlessPlatform::ShowPlane(const Plane&, int) {
+  ++presents_;
+  acted_ = true;
+}
 
 void HeadlessPlatform::QueueTones(std::span<const Tone> tones) {
+  acted_ = true;
   tones_end_exact_ms_ = std::max(tones_end_exact_ms_, static_cast<double>(now_ms_));
   for (const Tone& t : tones) {
     tones_.push_back(t);
@@ -64,5 +127,10 @@ void HeadlessPlatform::QueueTones(std::span<const Tone> tones) {
 }
 
 bool HeadlessPlatform::TonesPlaying() { return now_ms_ < tones_end_ms_; }
+
+void HeadlessPlatform::Bell() {
+  ++bells_;
+  acted_ = true;
+}
 
 }  // namespace qm

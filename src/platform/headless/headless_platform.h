@@ -5,8 +5,16 @@
 // has been read and 0.1 s more have passed; {wait S} holds the following
 // items back S more seconds. When the script is used up and `after_s` more
 // seconds have passed, Poll throws StopRequested.
+//
+// A program that waits polls the same few calls over and over while nothing
+// changes. Once such a loop has gone round three times unchanged, the clock
+// jumps over whole rounds of it up to the next clock step, the next script
+// item, the end of the notes or the end of the run: the program sees every
+// value at the same virtual millisecond as with a poll every millisecond,
+// and a wait of an hour costs about as much as 65,000 clock steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,15 +29,22 @@ class HeadlessPlatform : public Platform {
  public:
   using SnapshotFn = std::function<void(const ScriptItem&)>;
 
-  HeadlessPlatform(std::vector<ScriptItem> script, std::uint32_t clock_ms, double after_s,
+  HeadlessPlatform(KeyScript script, std::uint32_t clock_ms, double after_s,
                    SnapshotFn on_snapshot = {});
 
-  void Poll(bool idle, std::deque<std::string>& keys) override;
+  // With false, every poll is one millisecond, as the timing model says;
+  // the jumps must give the program exactly what that gives it.
+  void SetSkipIdleLoops(bool skip) { skip_idle_loops_ = skip; }
+  // Something beside the program (a recording) wants a poll at virtual
+  // millisecond `ms`: no jump goes past it.
+  void WakeBy(std::int64_t ms) { wake_ms_ = ms; }
+
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override;
   std::uint32_t ClockTicks() override;
   void ShowPlane(const Plane& plane, int mode) override;
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
-  void Bell() override { ++bells_; }
+  void Bell() override;
   void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override { cursor_ = cursor; }
 
   const std::vector<Tone>& tones() const { return tones_; }
@@ -39,10 +54,19 @@ class HeadlessPlatform : public Platform {
   // Where the number entry edits now, if it does.
   const std::optional<EntryCursor>& entry_cursor() const { return cursor_; }
   int presents() const { return presents_; }
+  std::int64_t polls() const { return polls_; }
 
  private:
-  std::vector<ScriptItem> script_;
-  std::size_t next_ = 0;
+  // The longest loop of polls that is recognised, in calls.
+  static constexpr int kMaxLoop = 8;
+  static constexpr int kRounds = 3;
+
+  void NoteReading(bool idle, Reading reading);
+  int LoopLength() const;
+  std::int64_t NextChangeMs(const std::deque<std::string>& keys) const;
+
+  KeyScript script_;
+  std::size_t next_ = 0;  // position in script_
   std::uint32_t clock_ms_;
   std::int64_t after_ms_;
   SnapshotFn on_snapshot_;
@@ -56,6 +80,14 @@ class HeadlessPlatform : public Platform {
   int bells_ = 0;
   int presents_ = 0;
   std::optional<EntryCursor> cursor_;
+  std::int64_t polls_ = 0;
+
+  // The readings since anything last happened, the latest last.
+  bool skip_idle_loops_ = true;
+  bool acted_ = false;  // a picture, note or bell since the last poll
+  std::int64_t wake_ms_ = -1;
+  std::array<Reading, kMaxLoop * kRounds> quiet_{};
+  int quiet_len_ = 0;
 };
 
 }  // namespace qm

@@ -11,50 +11,152 @@ namespace qm {
 
 namespace {
 
-const std::map<std::string, std::string, std::less<>>& KeyNames() {
-  static const std::map<std::string, std::string, std::less<>> names = [] {
-    std::map<std::string, std::string, std::less<>> m{
-        {"Enter", std::string(kEnterKey)},
-        {"Esc", std::string(kEscKey)},
-        {"Bksp", std::string(kBackspaceKey)},
-        {"Tab", std::string(kTabKey)},
-        {"Up", ExtendedKey(scan::kUp)},
-        {"Down", ExtendedKey(scan::kDown)},
-        {"Left", ExtendedKey(scan::kLeft)},
-        {"Right", ExtendedKey(scan::kRight)},
-        {"Home", ExtendedKey(scan::kHome)},
-        {"End", ExtendedKey(scan::kEnd)},
-        {"Ins", ExtendedKey(scan::kInsert)},
-        {"Del", ExtendedKey(scan::kDelete)},
-        {"CtrlLeft", ExtendedKey(scan::kCtrlLeft)},
-        {"CtrlRight", ExtendedKey(scan::kCtrlRight)},
-        {"CtrlEnd", ExtendedKey(scan::kCtrlEnd)},
+// How an item sits in the units: a key is one unit below kWaitTag; a wait
+// is kWaitTag with the high bits of its milliseconds, then the low 16 bits;
+// a snapshot is kFileTag (with kTextBit for {text}) and the high bits of its
+// file's index, then the low 16 bits.
+constexpr std::uint16_t kExtendedBit = 0x100;
+constexpr std::uint16_t kWaitTag = 0x8000;
+constexpr std::uint16_t kFileTag = 0xC000;
+constexpr std::uint16_t kTextBit = 0x2000;
+constexpr std::uint32_t kMaxFiles = 1u << 29;
+constexpr std::int64_t kMaxWaitMs = static_cast<std::int64_t>(kMaxWaitS * 1000);
+static_assert((kMaxWaitMs >> 16) < 0x4000);
+
+std::uint16_t Extended(int scan) { return static_cast<std::uint16_t>(kExtendedBit | scan); }
+
+const std::map<std::string, std::uint16_t, std::less<>>& KeyNames() {
+  static const std::map<std::string, std::uint16_t, std::less<>> names = [] {
+    std::map<std::string, std::uint16_t, std::less<>> m{
+        {"Enter", kEnterChar},
+        {"Esc", kEscChar},
+        {"Bksp", kBackspaceChar},
+        {"Tab", kTabChar},
+        {"Up", Extended(scan::kUp)},
+        {"Down", Extended(scan::kDown)},
+        {"Left", Extended(scan::kLeft)},
+        {"Right", Extended(scan::kRight)},
+        {"Home", Extended(scan::kHome)},
+        {"End", Extended(scan::kEnd)},
+        {"Ins", Extended(scan::kInsert)},
+        {"Del", Extended(scan::kDelete)},
+        {"CtrlLeft", Extended(scan::kCtrlLeft)},
+        {"CtrlRight", Extended(scan::kCtrlRight)},
+        {"CtrlEnd", Extended(scan::kCtrlEnd)},
     };
-    for (int i = 0; i < 10; ++i) m["F" + std::to_string(i + 1)] = ExtendedKey(scan::kF1 + i);
+    for (int i = 0; i < 10; ++i) m["F" + std::to_string(i + 1)] = Extended(scan::kF1 + i);
     return m;
   }();
   return names;
 }
 
-double ParseSeconds(std::string_view text, std::string_view item) {
+std::int64_t ParseWaitMs(std::string_view text, std::string_view item) {
   const std::string s(text);
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e6)
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0)
     throw ScriptError("key script: bad number of seconds in {" + std::string(item) + "}");
-  return v;
+  if (v > kMaxWaitS)
+    throw ScriptError("key script: {" + std::string(item) + "} waits longer than a day (" +
+                      std::to_string(static_cast<int>(kMaxWaitS)) + " s)");
+  return std::llround(v * 1000.0);
 }
 
 }  // namespace
 
-std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
+std::uint16_t KeyScript::KeyCode(std::string_view key) {
+  if (key.size() == 1) return static_cast<unsigned char>(key[0]);
+  if (key.size() == 2 && key[0] == '\0') return Extended(static_cast<unsigned char>(key[1]));
+  throw ScriptError("key script: not a key string");
+}
+
+std::string KeyScript::KeyString(std::uint16_t code) {
+  if (code & kExtendedBit) return std::string{'\0', static_cast<char>(code & 0xFF)};
+  return std::string(1, static_cast<char>(code));
+}
+
+void KeyScript::AddKey(std::uint16_t code) {
+  units_.push_back(code);
+  ++count_;
+}
+
+void KeyScript::AddWait(std::int64_t ms) {
+  units_.push_back(static_cast<std::uint16_t>(kWaitTag | (ms >> 16)));
+  units_.push_back(static_cast<std::uint16_t>(ms & 0xFFFF));
+  ++count_;
+}
+
+void KeyScript::AddFile(ScriptItem::Kind kind, std::string file) {
+  const std::size_t index = files_.size();
+  if (index >= kMaxFiles) throw ScriptError("key script: too many {shot} and {text} items");
+  files_.push_back(std::move(file));
+  const std::uint16_t tag = kind == ScriptItem::Kind::Text ? kFileTag | kTextBit : kFileTag;
+  units_.push_back(static_cast<std::uint16_t>(tag | (index >> 16)));
+  units_.push_back(static_cast<std::uint16_t>(index & 0xFFFF));
+  ++count_;
+}
+
+KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
+  for (const ScriptItem& it : items) {
+    switch (it.kind) {
+      case ScriptItem::Kind::Key:
+        AddKey(KeyCode(it.key));
+        break;
+      case ScriptItem::Kind::Wait:
+        if (!(it.wait_s >= 0 && it.wait_s <= kMaxWaitS))
+          throw ScriptError("key script: wait out of range");
+        AddWait(std::llround(it.wait_s * 1000.0));
+        break;
+      case ScriptItem::Kind::Shot:
+      case ScriptItem::Kind::Text:
+        AddFile(it.kind, it.file);
+        break;
+    }
+  }
+}
+
+KeyScript::Step KeyScript::Next(std::size_t& pos) const {
+  const std::uint16_t u = units_[pos++];
+  Step s;
+  if (u < kWaitTag) {
+    s.key = u;
+  } else if (u < kFileTag) {
+    s.kind = ScriptItem::Kind::Wait;
+    s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | units_[pos++];
+  } else {
+    s.kind = (u & kTextBit) ? ScriptItem::Kind::Text : ScriptItem::Kind::Shot;
+    const std::size_t index = (static_cast<std::size_t>(u & 0x1FFF) << 16) | units_[pos++];
+    s.file = &files_[index];
+  }
+  return s;
+}
+
+std::vector<ScriptItem> KeyScript::Items() const {
   std::vector<ScriptItem> items;
+  items.reserve(count_);
+  for (std::size_t pos = 0; pos < end();) {
+    const Step s = Next(pos);
+    ScriptItem it;
+    it.kind = s.kind;
+    if (s.kind == ScriptItem::Kind::Key) it.key = KeyString(s.key);
+    if (s.kind == ScriptItem::Kind::Wait) it.wait_s = static_cast<double>(s.wait_ms) / 1000.0;
+    if (s.file) it.file = *s.file;
+    items.push_back(std::move(it));
+  }
+  return items;
+}
+
+KeyScript ParseKeyScript(std::string_view script) {
+  KeyScript out;
+  // Nearly every byte of a long script is a key; braced items take fewer
+  // units than bytes, so this is the most the units can need.
+  out.units_.reserve(script.size());
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '\n' || c == '\r') continue;
     if (c == '}') {
       if (i + 1 < script.size() && script[i + 1] == '}') {
-        items.push_back({ScriptItem::Kind::Key, "}", 0, {}});
+        out.AddKey('}');
         ++i;
         continue;
       }
@@ -63,7 +165,7 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
     }
     if (c == '{') {
       if (i + 1 < script.size() && script[i + 1] == '{') {
-        items.push_back({ScriptItem::Kind::Key, "{", 0, {}});
+        out.AddKey('{');
         ++i;
         continue;
       }
@@ -78,19 +180,17 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
       const std::string_view arg =
           space == std::string_view::npos ? std::string_view() : inner.substr(space + 1);
       if (word == "wait") {
-        items.push_back({ScriptItem::Kind::Wait, {}, ParseSeconds(arg, inner), {}});
+        out.AddWait(ParseWaitMs(arg, inner));
       } else if (word == "shot" || word == "text") {
         if (arg.empty())
           throw ScriptError("key script: {" + std::string(word) + "} needs a file name");
-        items.push_back({word == "shot" ? ScriptItem::Kind::Shot : ScriptItem::Kind::Text,
-                         {},
-                         0,
-                         std::string(arg)});
+        out.AddFile(word == "shot" ? ScriptItem::Kind::Shot : ScriptItem::Kind::Text,
+                    std::string(arg));
       } else {
         const auto it = KeyNames().find(inner);
         if (it == KeyNames().end())
           throw ScriptError("key script: unknown key name {" + std::string(inner) + "}");
-        items.push_back({ScriptItem::Kind::Key, it->second, 0, {}});
+        out.AddKey(it->second);
       }
       continue;
     }
@@ -98,9 +198,9 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
     if (u < 0x20 || u > 0x7E)
       throw ScriptError("key script: character " + std::to_string(u) + " at position " +
                         std::to_string(i + 1) + " is not a key (use {Name} for special keys)");
-    items.push_back({ScriptItem::Kind::Key, std::string(1, c), 0, {}});
+    out.AddKey(u);
   }
-  return items;
+  return out;
 }
 
 }  // namespace qm

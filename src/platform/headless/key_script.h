@@ -2,6 +2,7 @@
 // {wait S}, {shot FILE}, {text FILE}; {{ and }} are literal braces.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,11 +10,15 @@
 
 namespace qm {
 
+// The longest {wait} (and the longest --after): one day of virtual time.
+// The clock reads the time of day, so a longer wait shows nothing new.
+inline constexpr double kMaxWaitS = 86400;
+
 struct ScriptItem {
   enum class Kind { Key, Wait, Shot, Text };
   Kind kind = Kind::Key;
   std::string key;    // Key: the key string as PollKey returns it
-  double wait_s = 0;  // Wait
+  double wait_s = 0;  // Wait, kept to the millisecond
   std::string file;   // Shot, Text
 };
 
@@ -22,8 +27,52 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A parsed script, kept small: a key takes two bytes, a wait four, a file
+// name its own length and a few more, so a script of tens of megabytes
+// costs about twice its size. Items are read in order from a position.
+class KeyScript {
+ public:
+  // One item as the headless backend plays it.
+  struct Step {
+    ScriptItem::Kind kind = ScriptItem::Kind::Key;
+    std::uint16_t key = 0;      // Key: KeyCode() of its key string
+    std::int64_t wait_ms = 0;   // Wait
+    const std::string* file{};  // Shot, Text
+  };
+
+  KeyScript() = default;
+  // Builds a script from items made by hand (tests, the fuzzer); throws
+  // ScriptError for a key string that is no key or a wait out of range.
+  explicit KeyScript(const std::vector<ScriptItem>& items);
+
+  bool empty() const { return units_.empty(); }
+  std::size_t size() const { return count_; }  // items
+  std::size_t end() const { return units_.size(); }
+
+  // The item at `pos` (0 <= pos < end()); moves `pos` to the next one.
+  Step Next(std::size_t& pos) const;
+
+  // Every item, spelled out (for tests and the fuzzer).
+  std::vector<ScriptItem> Items() const;
+
+  // A key string as two bytes: its character code, or 0x100 and the scan
+  // code of an extended key.
+  static std::uint16_t KeyCode(std::string_view key);
+  static std::string KeyString(std::uint16_t code);
+
+ private:
+  friend KeyScript ParseKeyScript(std::string_view script);
+  void AddKey(std::uint16_t code);
+  void AddWait(std::int64_t ms);
+  void AddFile(ScriptItem::Kind kind, std::string file);
+
+  std::vector<std::uint16_t> units_;
+  std::vector<std::string> files_;
+  std::size_t count_ = 0;
+};
+
 // Line breaks are ignored, so a long script may be split over lines.
-// Throws ScriptError naming the first fault.
-std::vector<ScriptItem> ParseKeyScript(std::string_view script);
+// One pass over the text. Throws ScriptError naming the first fault.
+KeyScript ParseKeyScript(std::string_view script);
 
 }  // namespace qm

@@ -2,16 +2,14 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "platform/headless/files.h"
 #include "platform/host/palette.h"
 
 namespace qm {
 
-bool WritePlanePng(const std::string& path, const Plane& plane, int mode,
-                   host::PaletteKind palette) {
+std::vector<std::uint8_t> EncodePlanePng(const Plane& plane, int mode, host::PaletteKind palette) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight);
   host::PlaneToPixels(plane, mode, pixels.data(), kPlaneWidthBits, palette);
   std::vector<unsigned char> rgb(pixels.size() * 3);
@@ -25,19 +23,27 @@ bool WritePlanePng(const std::string& path, const Plane& plane, int mode,
   image.width = kPlaneWidthBits;
   image.height = kPlaneHeight;
   image.format = PNG_FORMAT_RGB;
-  // A regular file is written beside its place and renamed over it, so a
-  // failed write leaves no partial picture; anything else (a device, a pipe)
-  // is written in place and never replaced.
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  const std::string tmp = path + ".tmp";
-  if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), 0, nullptr)) {
-    std::remove(tmp.c_str());
-    return false;
+  // Into memory first: the library's own file writing removes the file it
+  // was given when it fails, even a device or a link.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) return {};
+  std::vector<std::uint8_t> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+  png.resize(size);
+  return png;
+}
+
+bool WritePlanePng(const std::string& path, const Plane& plane, int mode, host::PaletteKind palette,
+                   std::string* error) {
+  const std::vector<std::uint8_t> png = EncodePlanePng(plane, mode, palette);
+  std::string reason;
+  if (png.empty()) {
+    reason = "cannot write " + path + ": the picture could not be encoded";
+  } else if (WriteFileSafely(path, png, reason)) {
+    return true;
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (error) *error = reason;
+  return false;
 }
 
 }  // namespace qm

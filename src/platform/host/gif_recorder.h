@@ -88,6 +88,11 @@ class ScreenRecorder {
   std::string Finish(std::int64_t t_us);
 
   int Frames() const { return encoder_.Frames(); }
+  // When the picture held back by the frame interval goes in, if one is.
+  std::optional<std::int64_t> NextFrameDue() const {
+    if (!pending_) return std::nullopt;
+    return last_frame_us_ ? *last_frame_us_ + kMinFrameMicros : 0;
+  }
 
  private:
   void TakeFrame(std::int64_t t_us);

@@ -176,7 +176,7 @@ class SdlPlatform final : public Platform {
   static std::unique_ptr<Platform> Make(const WindowOptions& options, std::string& error);
   ~SdlPlatform() override;
 
-  void Poll(bool idle, std::deque<std::string>& keys) override;
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override;
   std::uint32_t ClockTicks() override;
   void ShowPlane(const Plane& plane, int mode) override;
   void QueueTones(std::span<const Tone> tones) override;
@@ -504,7 +504,7 @@ void SdlPlatform::ToggleFullscreen() {
   redraw_all_ = true;
 }
 
-void SdlPlatform::Poll(bool idle, std::deque<std::string>& keys) {
+void SdlPlatform::Poll(bool idle, Reading, std::deque<std::string>& keys) {
   if (quit_) throw StopRequested{};
   auto now = SteadyClock::now();
   if (recorder_) recorder_->Tick(ProgramMicros());
