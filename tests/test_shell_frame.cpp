@@ -133,18 +133,22 @@ TEST(Frame, PauseEndsAtTheFirstReadingPastItsLength) {
 }
 
 TEST(Frame, InputErrorShowsForThreeSecondsOrUntilAKey) {
-  HeadlessPlatform platform({}, 0, 100);
-  Console con(platform);
-  ImageArray key_cell(32), goal_line(449);
-  LessonFrame frame(con, key_cell, goal_line);
-  con.SetMode(2);
-  const double t0 = platform.elapsed_s();
-  ShowInputError(frame);
-  const double took = platform.elapsed_s() - t0;
-  EXPECT_GE(took, 3.0);
-  EXPECT_LE(took, 3.07);
-  EXPECT_EQ(platform.bells(), 1);
-  EXPECT_EQ(con.TextLines()[9], "");
+  // Also when midnight comes a second after it is shown (both starts are
+  // the first millisecond of a clock step).
+  for (const std::uint32_t start_ms : {0u, 86399010u}) {
+    HeadlessPlatform platform({}, start_ms, 100);
+    Console con(platform);
+    ImageArray key_cell(32), goal_line(449);
+    LessonFrame frame(con, key_cell, goal_line);
+    con.SetMode(2);
+    const double t0 = platform.elapsed_s();
+    ShowInputError(frame);
+    const double took = platform.elapsed_s() - t0;
+    EXPECT_GE(took, 3.0) << start_ms;
+    EXPECT_LE(took, 3.07) << start_ms;
+    EXPECT_EQ(platform.bells(), 1);
+    EXPECT_EQ(con.TextLines()[9], "");
+  }
 
   FrameFixture f({"x"});
   f.con.SetMode(2);

@@ -75,7 +75,10 @@ void ShowInputError(LessonFrame& frame) {
   con.Beep();
   const float t0 = con.ReadTimer();
   for (;;) {
-    if (static_cast<double>(con.ReadTimer()) - t0 > 3) break;
+    // The clock restarts at 0 at midnight; the message still goes after 3 s.
+    double e = static_cast<double>(con.ReadTimer()) - t0;
+    if (e < 0) e += 86400;
+    if (e > 3) break;
     if (!con.PollKey().empty()) break;
   }
   con.Locate(10, 20);
