@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "app/run_program.h"
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
@@ -139,6 +141,31 @@ TEST(HeadlessJumps, TitleEntryErrorsAndMidnightSeeTheSame) {
       {"{wait 31}{wait 3600}T{Enter}{Enter}{Enter}{Enter}{wait 20}{Enter}{Esc}", 36000000},
   };
   for (const auto& c : cases) ExpectSameRun(c.keys, c.clock_ms);
+}
+
+// What the driver writes: the pictures and text grids of the key script,
+// the last screen and a recording of the whole run.
+TEST(HeadlessJumps, RecordingsAndSnapshotsAreTheSame) {
+  const std::string gif = (std::filesystem::path(::testing::TempDir()) / "jumps.gif").string();
+  DriverOptions o;
+  o.headless = true;
+  o.keys = "{wait 31}L{Enter}{Enter}{wait 5}{shot /dev/null}{wait 3}{Enter}{text /dev/null}";
+  o.after_s = 1;
+  o.record = gif;
+  o.poll_every_ms = true;
+  const RunResult step = RunHeadless(o);
+  o.poll_every_ms = false;
+  const RunResult jump = RunHeadless(o);
+  ASSERT_GT(step.recording_frames, 50);
+  EXPECT_EQ(jump.recording_frames, step.recording_frames);
+  EXPECT_TRUE(jump.recording == step.recording) << "the GIFs differ";
+  ASSERT_EQ(jump.snapshots.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(jump.snapshots[i].plane, step.snapshots[i].plane) << i;
+    EXPECT_EQ(jump.snapshots[i].text, step.snapshots[i].text) << i;
+  }
+  EXPECT_EQ(jump.plane, step.plane);
+  EXPECT_EQ(jump.virtual_s, step.virtual_s);
 }
 
 // A wait in the menu costs a few polls a clock step, not one a millisecond.

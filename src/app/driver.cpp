@@ -278,6 +278,7 @@ RunResult RunHeadless(const DriverOptions& options) {
     result.snapshots.push_back(std::move(s));
   };
   HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
+  platform.SetSkipIdleLoops(!options.poll_every_ms);
   platform_ptr = &platform;
 #ifndef QUILLMERE_NO_GIF
   std::optional<RecordedPlatform> recorded;

@@ -24,6 +24,7 @@ struct DriverOptions {
   bool cursor = false;                        // draw the entry cursor (headless)
   int speed_divisor = 1;                      // --speed 1/divisor
   bool mute = false;                          // no notes, no beep (the window)
+  bool poll_every_ms = false;                 // no jumps over idle loops (for tests)
 };
 
 // The screen as a {shot}/{text} item of the key script found it.

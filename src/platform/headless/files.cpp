@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace qm {
 
@@ -65,22 +67,26 @@ int ReplaceWhole(const std::string& target, const struct stat* old,
                  std::span<const std::uint8_t> bytes) {
   std::string name = NameOf(target);
   if (name.empty()) return EISDIR;
-  if (name.size() > 200) name.resize(200);  // room for the mark and the suffix
-  std::string temp = FolderOf(target) + "/." + name + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return errno;
-  mode_t mode;
-  if (old) {
-    mode = old->st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+  if (name.size() > 200) name.resize(200);  // room for the dot and the suffix
+  // A name of our own beside the target (never a fixed one, which would
+  // clobber a file of that name and collide with a second run), created
+  // anew so that it is ours; the umask applies as to any new file.
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(getpid()));
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    temp = FolderOf(target) + "/." + name + "." + suffix;
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
   }
-  int err = fchmod(fd, mode) != 0 ? errno : 0;
-  if (!err) err = WriteAll(fd, bytes);
+  if (fd < 0) return EEXIST;
+  int err = WriteAll(fd, bytes);
   if (!err && fsync(fd) != 0 && errno != EINVAL) err = errno;
   if (close(fd) != 0 && !err) err = errno;
+  // The new file keeps the old one's permissions.
+  if (!err && old && chmod(temp.c_str(), old->st_mode & 07777) != 0) err = errno;
   if (!err && rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err) unlink(temp.c_str());
   return err;

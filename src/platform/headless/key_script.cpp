@@ -76,24 +76,24 @@ std::string KeyScript::KeyString(std::uint16_t code) {
 }
 
 void KeyScript::AddKey(std::uint16_t code) {
-  units_.push_back(code);
-  ++count_;
+  data_->units.push_back(code);
+  ++data_->count;
 }
 
 void KeyScript::AddWait(std::int64_t ms) {
-  units_.push_back(static_cast<std::uint16_t>(kWaitTag | (ms >> 16)));
-  units_.push_back(static_cast<std::uint16_t>(ms & 0xFFFF));
-  ++count_;
+  data_->units.push_back(static_cast<std::uint16_t>(kWaitTag | (ms >> 16)));
+  data_->units.push_back(static_cast<std::uint16_t>(ms & 0xFFFF));
+  ++data_->count;
 }
 
 void KeyScript::AddFile(ScriptItem::Kind kind, std::string file) {
-  const std::size_t index = files_.size();
+  const std::size_t index = data_->files.size();
   if (index >= kMaxFiles) throw ScriptError("key script: too many {shot} and {text} items");
-  files_.push_back(std::move(file));
+  data_->files.push_back(std::move(file));
   const std::uint16_t tag = kind == ScriptItem::Kind::Text ? kFileTag | kTextBit : kFileTag;
-  units_.push_back(static_cast<std::uint16_t>(tag | (index >> 16)));
-  units_.push_back(static_cast<std::uint16_t>(index & 0xFFFF));
-  ++count_;
+  data_->units.push_back(static_cast<std::uint16_t>(tag | (index >> 16)));
+  data_->units.push_back(static_cast<std::uint16_t>(index & 0xFFFF));
+  ++data_->count;
 }
 
 KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
@@ -116,24 +116,24 @@ KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
 }
 
 KeyScript::Step KeyScript::Next(std::size_t& pos) const {
-  const std::uint16_t u = units_[pos++];
+  const std::uint16_t u = data_->units[pos++];
   Step s;
   if (u < kWaitTag) {
     s.key = u;
   } else if (u < kFileTag) {
     s.kind = ScriptItem::Kind::Wait;
-    s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | units_[pos++];
+    s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | data_->units[pos++];
   } else {
     s.kind = (u & kTextBit) ? ScriptItem::Kind::Text : ScriptItem::Kind::Shot;
-    const std::size_t index = (static_cast<std::size_t>(u & 0x1FFF) << 16) | units_[pos++];
-    s.file = &files_[index];
+    const std::size_t index = (static_cast<std::size_t>(u & 0x1FFF) << 16) | data_->units[pos++];
+    s.file = &data_->files[index];
   }
   return s;
 }
 
 std::vector<ScriptItem> KeyScript::Items() const {
   std::vector<ScriptItem> items;
-  items.reserve(count_);
+  items.reserve(data_->count);
   for (std::size_t pos = 0; pos < end();) {
     const Step s = Next(pos);
     ScriptItem it;
@@ -150,7 +150,7 @@ KeyScript ParseKeyScript(std::string_view script) {
   KeyScript out;
   // Nearly every byte of a long script is a key; braced items take fewer
   // units than bytes, so this is the most the units can need.
-  out.units_.reserve(script.size());
+  out.data_->units.reserve(script.size());
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '\n' || c == '\r') continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ class ScriptError : public std::runtime_error {
 // A parsed script, kept small: a key takes two bytes, a wait four, a file
 // name its own length and a few more, so a script of tens of megabytes
 // costs about twice its size. Items are read in order from a position.
+// Copies share the items, which never change once parsed.
 class KeyScript {
  public:
   // One item as the headless backend plays it.
@@ -45,9 +47,9 @@ class KeyScript {
   // ScriptError for a key string that is no key or a wait out of range.
   explicit KeyScript(const std::vector<ScriptItem>& items);
 
-  bool empty() const { return units_.empty(); }
-  std::size_t size() const { return count_; }  // items
-  std::size_t end() const { return units_.size(); }
+  bool empty() const { return data_->units.empty(); }
+  std::size_t size() const { return data_->count; }  // items
+  std::size_t end() const { return data_->units.size(); }
 
   // The item at `pos` (0 <= pos < end()); moves `pos` to the next one.
   Step Next(std::size_t& pos) const;
@@ -66,9 +68,12 @@ class KeyScript {
   void AddWait(std::int64_t ms);
   void AddFile(ScriptItem::Kind kind, std::string file);
 
-  std::vector<std::uint16_t> units_;
-  std::vector<std::string> files_;
-  std::size_t count_ = 0;
+  struct Data {
+    std::vector<std::uint16_t> units;
+    std::vector<std::string> files;
+    std::size_t count = 0;
+  };
+  std::shared_ptr<Data> data_ = std::make_shared<Data>();
 };
 
 // Line breaks are ignored, so a long script may be split over lines.

@@ -1,12 +1,10 @@
-// The PNG file writer of the headless driver built for Node (a script
-// library of the link): Node's zlib compresses, and a regular file is written
-// beside its place and renamed over it, anything else (a device, a pipe) in
-// place, as the native driver does.
+// The PNG encoder of the headless driver built for Node (a script library
+// of the link): Node's zlib compresses; the driver writes the bytes out as
+// the native one does.
 mergeInto(LibraryManager.library, {
-  qm_node_write_png: function (path, rgb, w, h) {
-    const fs = require('fs');
+  qm_node_encode_png__deps: ['malloc'],
+  qm_node_encode_png: function (rgb, w, h, out) {
     const zlib = require('zlib');
-    const file = UTF8ToString(path);
     const line = w * 3;
     const raw = Buffer.alloc((line + 1) * h);  // filter byte 0 before each line
     for (let y = 0; y < h; y++) {
@@ -38,27 +36,10 @@ mergeInto(LibraryManager.library, {
       Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
       chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
     ]);
-    let regular = true;
-    try {
-      regular = fs.statSync(file).isFile();
-    } catch (e) {
-      // not there yet
-    }
-    try {
-      if (!regular) {
-        fs.writeFileSync(file, png);
-        return 1;
-      }
-      fs.writeFileSync(file + '.tmp', png);
-      fs.renameSync(file + '.tmp', file);
-      return 1;
-    } catch (e) {
-      try {
-        fs.unlinkSync(file + '.tmp');
-      } catch (e2) {
-        // nothing was left
-      }
-      return 0;
-    }
+    const bytes = _malloc(png.length);
+    if (!bytes) return 0;
+    HEAPU8.set(png, bytes);
+    setValue(out, bytes, '*');
+    return png.length;
   },
 });

@@ -132,7 +132,7 @@ class WebPlatform final : public Platform {
  public:
   explicit WebPlatform(const WebOptions& options);
 
-  void Poll(bool idle, std::deque<std::string>& keys) override;
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override;
   std::uint32_t ClockTicks() override;
   void ShowPlane(const Plane& plane, int mode) override;
   void QueueTones(std::span<const Tone> tones) override;
@@ -241,7 +241,7 @@ bool WebPlatform::Resized() {
   return true;
 }
 
-void WebPlatform::Poll(bool idle, std::deque<std::string>& keys) {
+void WebPlatform::Poll(bool idle, Reading, std::deque<std::string>& keys) {
   auto now = SteadyClock::now();
   if (!idle) {
     if (now - last_turn_ >= kBusyTurn) {
