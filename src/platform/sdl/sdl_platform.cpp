@@ -23,6 +23,7 @@
 #include "platform/host/entry_cursor.h"
 #include "platform/host/gif_recorder.h"
 #include "platform/host/key_table.h"
+#include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
@@ -227,6 +228,7 @@ class SdlPlatform final : public Platform {
   std::optional<SteadyClock::duration> TonesLeft();
 
   host::Controls controls_;
+  host::PollPace pace_;
   SteadyClock::time_point start_;
   std::int64_t start_tod_us_ = 0;  // the real time of day at the start
   std::function<char(std::string_view)> lesson_letter_;
@@ -504,8 +506,10 @@ void SdlPlatform::ToggleFullscreen() {
   redraw_all_ = true;
 }
 
-void SdlPlatform::Poll(bool idle, Reading, std::deque<std::string>& keys) {
+void SdlPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
   if (quit_) throw StopRequested{};
+  // Only a poll that shows the program nothing new may sleep (see pacing.h).
+  const bool may_sleep = host::MaySleep(pace_, idle, reading);
   auto now = SteadyClock::now();
   if (recorder_) recorder_->Tick(ProgramMicros());
   if (!idle && now - last_pump_ < kPumpInterval) {
@@ -519,7 +523,7 @@ void SdlPlatform::Poll(bool idle, Reading, std::deque<std::string>& keys) {
   UpdateCursorBlink();
   UpdateTitle();
   PresentIfDue();
-  if (!idle || woke) return;
+  if (!may_sleep || woke) return;
 
   // Sleep until the program's clock steps on, a due picture, the end of
   // the notes, the cursor's blink, the title's next change or an event that

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/entry_cursor.h"
+#include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
@@ -159,6 +160,7 @@ class WebPlatform final : public Platform {
   void CatchUpTones();
 
   host::Controls controls_;
+  host::PollPace pace_;
   SteadyClock::time_point start_;
   std::int64_t start_tod_us_;
   std::function<char(std::string_view)> lesson_letter_;
@@ -241,7 +243,9 @@ bool WebPlatform::Resized() {
   return true;
 }
 
-void WebPlatform::Poll(bool idle, Reading, std::deque<std::string>& keys) {
+void WebPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
+  // Only a poll that shows the program nothing new may sleep (see pacing.h).
+  const bool may_sleep = host::MaySleep(pace_, idle, reading);
   auto now = SteadyClock::now();
   if (!idle) {
     if (now - last_turn_ >= kBusyTurn) {
@@ -258,7 +262,7 @@ void WebPlatform::Poll(bool idle, Reading, std::deque<std::string>& keys) {
   UpdateCursorBlink();
   UpdateTitle();
   PresentIfDue();
-  if (!idle || woke) return;
+  if (!may_sleep || woke) return;
 
   // Sleep until the program's clock steps on, the next animation frame when
   // a picture waits for one, the end of the notes, the cursor's blink, the

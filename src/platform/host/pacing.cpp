@@ -1,0 +1,15 @@
+#include "platform/host/pacing.h"
+
+namespace qm::host {
+
+bool MaySleep(PollPace& pace, bool idle, Reading reading) {
+  if (!idle) pace = PollPace{};
+  bool& seen = reading == Reading::Clock  ? pace.clock_seen
+               : reading == Reading::Keys ? pace.keys_seen
+                                          : pace.tones_seen;
+  const bool again = seen;
+  seen = true;
+  return idle && again;
+}
+
+}  // namespace qm::host
