@@ -186,7 +186,7 @@ describe('the classroom controls', () => {
       assert.match(download.suggestedFilename(), /^quillmere-menu-\d{4}-\d\d-\d\d-\d{6}\.png$/);
       const saved = PNG.sync.read(fs.readFileSync(await download.path()));
       assert.deepEqual([saved.width, saved.height], [1280, 960]);
-      assert.match(await page.title(), /^Quillmere — saved quillmere-menu-/);
+      assert.match(await page.title(), /^Quillmere - saved quillmere-menu-/);
 
       // Lesson I's pendulum swings until a key; Pause holds it still.
       await type(page, 'i', 'Enter', 'Enter', 'Enter');
