@@ -39,8 +39,11 @@ def main() -> int:
         shell.replace("<!--@PROGRAM@-->", '<script src="quillmere.js"></script>'), encoding="utf-8")
 
     wasm64 = base64.b64encode(program_wasm.read_bytes()).decode("ascii")
-    loader = ("Module.wasmBinary = Uint8Array.from(atob('" + wasm64 +
-              "'), (c) => c.charCodeAt(0));")
+    # A plain loop decodes the program several times faster than a mapping
+    # Uint8Array.from would.
+    loader = ("(() => { const s = atob('" + wasm64 + "'); const b = new Uint8Array(s.length);"
+              " for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);"
+              " Module.wasmBinary = b; })();")
     program = inline_script(loader) + "\n" + inline_script(program_js.read_text(encoding="utf-8"))
     (out / "quillmere.html").write_text(shell.replace("<!--@PROGRAM@-->", program),
                                         encoding="utf-8")

@@ -9,7 +9,9 @@
   const overlay = document.getElementById('overlay');
   const ended = document.getElementById('ended');
   const strip = document.getElementById('keystrip');
-  const draw2d = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: the canvas reaches the screen without waiting for the
+  // page's compositing, which costs the processor much less.
+  const draw2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
   const keys = [];        // key events not yet taken by the program
   let wakeUp = null;      // ends the program's current sleep
@@ -190,12 +192,23 @@
     osc.stop(startAt + seconds);
   }
 
-  // A freeze holds the notes where they are; the mute silences them.
+  // A freeze holds the notes where they are; the mute silences them. A
+  // running audio context costs processor time even in silence, so it rests
+  // from a second after the last note until the next.
+  // (The audio clock stands still while the context rests or is frozen.)
+  let restTimer = 0;
+  let bellEnd = 0;
   function applySoundState() {
     if (!audio) return;
     volume.gain.value = soundMuted ? 0 : 1;
-    if (soundFrozen) audio.suspend().catch(() => {});
-    else audio.resume().catch(() => {});
+    clearTimeout(restTimer);
+    const left = (Math.max(audioEnd, bellEnd) - audio.currentTime) * 1000;
+    if (soundFrozen || left < -900) {
+      audio.suspend().catch(() => {});
+      return;
+    }
+    audio.resume().catch(() => {});
+    restTimer = setTimeout(applySoundState, Math.max(0, left) + 1000);
   }
 
   // --- the program's calls ----------------------------------------------------------
@@ -267,16 +280,22 @@
         }
         wakeUp = done;
         frameWanted = forFrame;
-        timer = setTimeout(done, ms);
+        // Rounded up: a timer a fraction early would wake the program once
+        // more before its clock has stepped on.
+        timer = setTimeout(done, Math.ceil(ms));
       }),
       tone: (freq, seconds) => {
         if (!audio) return;
         audioEnd = Math.max(audioEnd, audio.currentTime);
         square(freq, audioEnd, seconds);
         audioEnd += seconds;
+        applySoundState();
       },
       bell: (freq, seconds) => {
-        if (audio) square(freq, audio.currentTime, seconds);
+        if (!audio) return;
+        square(freq, audio.currentTime, seconds);
+        bellEnd = Math.max(bellEnd, audio.currentTime + seconds);
+        applySoundState();
       },
       exited: (status) => {
         overlay.hidden = true;

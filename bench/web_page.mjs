@@ -1,0 +1,186 @@
+// Measures the page in headless Chromium (Debian's, driven by playwright-core):
+// the time from navigation to the first frame, the size of what a server
+// sends (brotli), and the processor time of all Chromium processes together
+// while the title waits, while the menu waits and while lesson I's pendulum
+// swings, at 1280x960.
+//
+// usage: node bench/web_page.mjs [WEB_DIR] [SECONDS]   (default build/web, 10 s)
+// Run it through bench/web_page.sh, which builds the page and installs what
+// it needs.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const { chromium } = await import(
+  pathToFileURL(path.join(root, 'tests/web/node_modules/playwright-core/index.mjs')).href);
+const webDir = path.resolve(process.argv[2] ?? path.join(root, 'build/web'));
+const seconds = Number(process.argv[3] ?? 10);
+const ticksPerSecond = 100;  // the kernel's USER_HZ for /proc/PID/stat
+
+function brotli(file) {
+  const bytes = fs.readFileSync(path.join(webDir, file));
+  const packed = zlib.brotliCompressSync(bytes, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 },
+  });
+  return { raw: bytes.length, brotli: packed.length };
+}
+
+// Processor ticks used so far by the process `pid` and all its descendants.
+function treeTicks(pid) {
+  const stats = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const text = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.set(Number(entry), { ppid: Number(fields[1]),
+                                 ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const inTree = new Set([pid]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const [p, s] of stats) {
+      if (!inTree.has(p) && inTree.has(s.ppid)) {
+        inTree.add(p);
+        grew = true;
+      }
+    }
+  }
+  let ticks = 0;
+  for (const p of inTree) ticks += stats.get(p)?.ticks ?? 0;
+  return ticks;
+}
+
+// The browser's own process: the one started with this profile folder.
+function browserPid(profile) {
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmd = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      if (cmd.includes(`--user-data-dir=${profile}`) && !cmd.includes('--type=')) {
+        return Number(entry);
+      }
+    } catch {
+      // gone meanwhile
+    }
+  }
+  throw new Error('no browser process found');
+}
+
+async function openBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-bench-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.QM_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1280, height: 960 },
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run'],
+  });
+  const page = context.pages()[0] ?? await context.newPage();
+  return { context, page, profile, pid: browserPid(profile) };
+}
+
+async function closeBrowser(b) {
+  await b.context.close();
+  fs.rmSync(b.profile, { recursive: true, force: true });
+}
+
+async function cpuShare(b, what) {
+  const t0 = treeTicks(b.pid);
+  const start = process.hrtime.bigint();
+  await b.page.waitForTimeout(seconds * 1000);
+  const wall = Number(process.hrtime.bigint() - start) / 1e9;
+  const share = (treeTicks(b.pid) - t0) / ticksPerSecond / wall * 100;
+  console.log(`${what}: ${share.toFixed(2)}% of one core (all Chromium processes, ${seconds} s)`);
+}
+
+async function firstFrame(b, url) {
+  await b.page.goto('about:blank');
+  await b.page.goto(url);
+  return b.page.evaluate(async () => {
+    await window.quillmere.ready;
+    return performance.now();  // from the start of the navigation
+  });
+}
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+const server = http.createServer((req, res) => {
+  const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
+  const type = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const file = path.join(webDir, name);
+  if (!type[path.extname(name)] || !fs.existsSync(file)) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': type[path.extname(name)] });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+try {
+  let total = 0;
+  for (const f of ['index.html', 'quillmere.js', 'quillmere.wasm']) {
+    const s = brotli(f);
+    total += s.brotli;
+    console.log(`${f}: ${(s.raw / 1024).toFixed(1)} KB, ${(s.brotli / 1024).toFixed(1)} KB brotli`);
+  }
+  console.log(`hosted page in all: ${(total / 1024).toFixed(1)} KB brotli`);
+  const one = brotli('quillmere.html');
+  console.log(`quillmere.html (one file): ${(one.raw / 1024).toFixed(1)} KB, ` +
+              `${(one.brotli / 1024).toFixed(1)} KB brotli`);
+
+  const b = await openBrowser();
+  try {
+    for (const [what, url] of [['quillmere.html from file://', pathToFileURL(
+      path.join(webDir, 'quillmere.html')).href], ['index.html from 127.0.0.1',
+      `${origin}/index.html`]]) {
+      await firstFrame(b, url);  // warm: the browser and its caches started
+      const times = [];
+      for (let i = 0; i < 7; i++) times.push(await firstFrame(b, url));
+      console.log(`first frame, ${what}: median ${median(times).toFixed(0)} ms after navigation ` +
+                  `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+    }
+
+    // The title waits 30 s for a key: measured from a fresh start.
+    await b.page.goto(`${origin}/index.html`);
+    await b.page.evaluate(() => window.quillmere.ready);
+    await b.page.keyboard.press('x');  // dismisses the start overlay only
+    await b.page.waitForTimeout(1000);
+    await cpuShare(b, 'title waiting');
+    await b.page.keyboard.press('x');
+    await b.page.waitForTimeout(1000);
+    await cpuShare(b, 'menu waiting');
+    for (const key of ['i', 'Enter', 'Enter', 'Enter']) {
+      await b.page.keyboard.press(key);
+      await b.page.waitForTimeout(300);
+    }
+    await b.page.waitForTimeout(1000);
+    await cpuShare(b, "lesson I's pendulum swinging at 1280x960");
+  } finally {
+    await closeBrowser(b);
+  }
+
+  const blank = await openBrowser();
+  try {
+    await blank.page.goto('about:blank');
+    await blank.page.waitForTimeout(1000);
+    await cpuShare(blank, 'for comparison, a blank page');
+  } finally {
+    await closeBrowser(blank);
+  }
+} finally {
+  server.close();
+}
