@@ -216,6 +216,7 @@ class SdlPlatform final : public Platform {
   bool HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys);
   bool DrainEvents(std::deque<std::string>& keys);
   void ToggleFullscreen();
+  void ApplyFullscreen();
   void UpdateRefresh();
 
   bool PresentDue(SteadyClock::time_point now) const;
@@ -229,6 +230,7 @@ class SdlPlatform final : public Platform {
 
   host::Controls controls_;
   host::PollPace pace_;
+  bool want_fullscreen_ = false;
   SteadyClock::time_point start_;
   std::int64_t start_tod_us_ = 0;  // the real time of day at the start
   std::function<char(std::string_view)> lesson_letter_;
@@ -498,10 +500,17 @@ bool SdlPlatform::DrainEvents(std::deque<std::string>& keys) {
   return woke;
 }
 
-void SdlPlatform::ToggleFullscreen() {
+// A switch of full screen can take a tenth of a second (without a window
+// manager), and keys pressed meanwhile queue up. So a toggle only says what
+// is wanted; once the queue is drained the window switches at most once,
+// and a close found in the queue ends the program first.
+void SdlPlatform::ToggleFullscreen() { want_fullscreen_ = !want_fullscreen_; }
+
+void SdlPlatform::ApplyFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  if (full == want_fullscreen_) return;
+  SDL_SetWindowFullscreen(window_, want_fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(want_fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   present_pending_ = true;
   redraw_all_ = true;
 }
@@ -518,6 +527,7 @@ void SdlPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
   }
   bool woke = DrainEvents(keys);
   if (quit_) throw StopRequested{};
+  ApplyFullscreen();
   woke |= HoldWhileFrozen(keys);
   RestAudioWhenQuiet();
   UpdateCursorBlink();
@@ -548,6 +558,7 @@ void SdlPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
       woke = HandleEvent(e, keys);
       woke |= DrainEvents(keys);
       if (quit_) throw StopRequested{};
+      ApplyFullscreen();
       if (woke) break;
     }
     now = SteadyClock::now();
@@ -627,6 +638,7 @@ bool SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
       HandleEvent(e, keys);
       DrainEvents(keys);
       if (quit_) throw StopRequested{};
+      ApplyFullscreen();
     }
   }
   controls_.ReleaseHeld(keys);
