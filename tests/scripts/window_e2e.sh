@@ -232,6 +232,13 @@ xdotool key space
 expect_screen "$work/menu.png" "the menu again" all
 expect_close "on the menu"
 
+# Each switch of full screen takes a tenth of a second without a window
+# manager; a burst of them must not hold the close back.
+start dummy
+sleep 1
+xdotool key --delay 5 $(printf 'F11 %.0s' $(seq 80))
+expect_close "after 80 quick full-screen toggles"
+
 start dummy
 sleep 1
 xdotool key space
