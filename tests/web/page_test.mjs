@@ -132,6 +132,10 @@ describe('the one-file page from disk', () => {
     await expectScreen(page, headlessPixels('x{Right}{Right}{Down}g'), 'after the letter G');
     await type(page, 'ArrowLeft');
     await expectScreen(page, headlessPixels('x{Right}{Right}{Down}g{Left}'), 'after Left');
+    // No key scrolled the page or moved its focus.
+    assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY,
+                                                document.activeElement === document.body]),
+                     [0, 0, true]);
   });
 
   test('Esc at the menu ends the program and the page says so', { timeout: 120000 }, async () => {
@@ -177,6 +181,8 @@ describe('the classroom controls', () => {
       await expectScreen(page, menu, 'the menu');
       // The button and Shift+F11 toggle the paper colours.
       await page.click('#tools button[data-key="F11"][data-mods="1"]');
+      assert.equal(await page.evaluate(() => document.activeElement === document.body), true,
+                   'the button leaves the keyboard with the page');
       await expectScreen(page, headlessPixels('x', ['--palette', 'paper']), 'the paper menu');
       await type(page, 'Shift+F11');
       await expectScreen(page, menu, 'the menu in its own colours again');
