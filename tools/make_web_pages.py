@@ -13,6 +13,13 @@ import shutil
 import sys
 
 
+def without_comment_lines(js: str) -> str:
+    # The page's own script is downloaded with every visit: its comment lines
+    # and indentation stay in the source.
+    lines = (line.strip() for line in js.splitlines())
+    return "\n".join(line for line in lines if line and not line.startswith("//"))
+
+
 def inline_script(js: str) -> str:
     # Nothing inside may end the script element early.
     return "<script>\n" + js.replace("</script", "<\\/script") + "\n</script>"
@@ -25,7 +32,7 @@ def main() -> int:
     src, program_js, program_wasm, out = (pathlib.Path(a) for a in sys.argv[1:])
     template = (src / "page.html").read_text(encoding="utf-8")
     style = (src / "page.css").read_text(encoding="utf-8")
-    page = (src / "page.js").read_text(encoding="utf-8")
+    page = without_comment_lines((src / "page.js").read_text(encoding="utf-8"))
     for mark in ("/*@STYLE@*/", "/*@PAGE@*/", "<!--@PROGRAM@-->"):
         if template.count(mark) != 1:
             print(f"make_web_pages: {mark} must appear once in page.html", file=sys.stderr)

@@ -232,6 +232,14 @@
         soundMuted = muted;
         applySoundState();
       },
+      saveFile: (at, length, name, type) => {
+        const blob = new Blob([Module.HEAPU8.slice(at, at + length)], { type: type });
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      },
       savePicture: (at, w, h, name) => {
         const out = document.createElement('canvas');
         out.width = w;

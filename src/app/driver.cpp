@@ -16,9 +16,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
 #include "platform/host/entry_cursor.h"
-#ifndef QUILLMERE_NO_GIF
 #include "platform/host/gif_recorder.h"
-#endif
 #include "platform/host/screenshot_path.h"
 #include "shell/lesson_table.h"
 
@@ -120,11 +118,6 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
       headless_only = true;
     } else if (a == "--record") {
       if (!value(v)) return std::nullopt;
-#ifdef QUILLMERE_NO_GIF
-      // The web builds have no GIF encoder (giflib is not built for them).
-      error = "--record is not available in this build";
-      return std::nullopt;
-#endif
       o.record = v;
       headless_only = true;
     } else if (a == "--cursor") {
@@ -199,7 +192,6 @@ Plane PictureOf(const Plane& plane, int mode, const std::optional<EntryCursor>& 
   return picture;
 }
 
-#ifndef QUILLMERE_NO_GIF
 // The headless backend with its screen recorded on the virtual clock (at
 // --speed, the recording plays that many times slower).
 class RecordedPlatform final : public Platform {
@@ -252,7 +244,6 @@ class RecordedPlatform final : public Platform {
   Plane plane_{};
   int mode_ = 0;
 };
-#endif
 
 }  // namespace
 
@@ -280,13 +271,9 @@ RunResult RunHeadless(const DriverOptions& options) {
   HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
   platform.SetSkipIdleLoops(!options.poll_every_ms);
   platform_ptr = &platform;
-#ifndef QUILLMERE_NO_GIF
   std::optional<RecordedPlatform> recorded;
   if (options.record) recorded.emplace(platform, options);
   Console con(recorded ? static_cast<Platform&>(*recorded) : platform);
-#else
-  Console con(platform);
-#endif
   con_ptr = &con;
   const ProgramEnd end = RunProgram(con);
   result.exit_code = end.exit_code;
@@ -298,12 +285,10 @@ RunResult RunHeadless(const DriverOptions& options) {
   result.bells = platform.bells();
   result.virtual_s = platform.elapsed_s();
   result.cursor = platform.entry_cursor();
-#ifndef QUILLMERE_NO_GIF
   if (recorded) {
     result.recording = recorded->Finish();
     result.recording_frames = recorded->Frames();
   }
-#endif
   return result;
 }
 

@@ -1,7 +1,8 @@
 // The headless driver built for Node against the native one: each lesson's
 // keys from bench/lesson_keys.txt, with the text grid and the screen written
 // before every key, must give the same text, the same pixels, the same exit
-// status and the same messages in both.
+// status and the same messages in both; and each lesson's --record GIF (giflib
+// natively, omggif under Node) the same frames: places, delays and pixels.
 //
 // usage: node node_differential.mjs NATIVE_BINARY NODE_DRIVER_JS
 import { execFile } from 'node:child_process';
@@ -10,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+import omggif from 'omggif';
 import { PNG } from 'pngjs';
 
 const run = promisify(execFile);
@@ -53,6 +55,34 @@ async function runIn(dir, command, args) {
   }
 }
 
+// Every frame of a GIF as its place, delay and the whole picture after it.
+function gifFrames(file) {
+  const reader = new omggif.GifReader(new Uint8Array(fs.readFileSync(file)));
+  const picture = new Uint8Array(reader.width * reader.height * 4);
+  const frames = [];
+  for (let i = 0; i < reader.numFrames(); i++) {
+    const f = reader.frameInfo(i);
+    reader.decodeAndBlitFrameRGBA(i, picture);
+    frames.push({ place: [f.x, f.y, f.width, f.height, f.delay, f.disposal].join(','),
+                  pixels: Buffer.from(picture) });
+  }
+  return { size: `${reader.width}x${reader.height}`, loop: reader.loopCount(), frames };
+}
+
+function sameRecording(a, b) {
+  const ga = gifFrames(a);
+  const gb = gifFrames(b);
+  if (ga.size !== gb.size || ga.loop !== gb.loop) return `size or loop differ`;
+  if (ga.frames.length !== gb.frames.length) {
+    return `${ga.frames.length} frames natively, ${gb.frames.length} in Node`;
+  }
+  for (let i = 0; i < ga.frames.length; i++) {
+    if (ga.frames[i].place !== gb.frames[i].place) return `frame ${i} placed or timed apart`;
+    if (!ga.frames[i].pixels.equals(gb.frames[i].pixels)) return `frame ${i} pixels differ`;
+  }
+  return '';
+}
+
 function samePixels(a, b) {
   const pa = PNG.sync.read(fs.readFileSync(a));
   const pb = PNG.sync.read(fs.readFileSync(b));
@@ -62,7 +92,7 @@ function samePixels(a, b) {
 async function compareLesson(root, { lesson, keys }) {
   const { script, snapshots } = withSnapshots('{wait 31}' + keys);
   const args = ['--headless', '--keys', script, '--after', '2', '--text', 'end.txt',
-                '--screenshot', 'end.png'];
+                '--screenshot', 'end.png', '--record', 'run.gif'];
   const dirs = { native: path.join(root, lesson, 'native'), node: path.join(root, lesson, 'node') };
   const [a, b] = await Promise.all([runIn(dirs.native, native, args),
                                     runIn(dirs.node, process.execPath, [nodeDriver, ...args])]);
@@ -84,6 +114,9 @@ async function compareLesson(root, { lesson, keys }) {
       if (!same) faults.push(`${name}.${ext} differs`);
     }
   }
+  const recording = sameRecording(path.join(dirs.native, 'run.gif'),
+                                  path.join(dirs.node, 'run.gif'));
+  if (recording) faults.push(`recording: ${recording}`);
   return { lesson, snapshots, faults };
 }
 
@@ -109,7 +142,7 @@ async function main() {
       }
     }
     console.log(`node differential: ${results.length} lessons, ${shots} screens each as text ` +
-                `and picture, ${failed} lessons differ`);
+                `and picture and a recording each, ${failed} lessons differ`);
     return failed === 0 ? 0 : 1;
   } finally {
     fs.rmSync(root, { recursive: true, force: true });

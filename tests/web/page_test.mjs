@@ -12,6 +12,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import omggif from 'omggif';
 import { PNG } from 'pngjs';
 
 const native = path.resolve(process.env.QM_NATIVE ?? '../../build/release/quillmere');
@@ -172,7 +173,7 @@ describe('lessons in both display modes', () => {
 });
 
 describe('the classroom controls', () => {
-  test('paper colours, a saved picture, and a freeze that holds the pendulum', async () => {
+  test('paper colours, a saved picture, a freeze that holds the pendulum, a recording', async () => {
     const { context, page, messages } = await openBrowser();
     try {
       await startPage(page, oneFile);
@@ -209,6 +210,16 @@ describe('the classroom controls', () => {
       assert.doesNotMatch(await page.title(), /paused/);
       await page.waitForTimeout(500);
       assert.notEqual(differingPixels(await pagePixels(page), held), 0, 'swinging again');
+
+      // Shift+F12 records the swinging pendulum and hands over a 640x480 GIF.
+      await type(page, 'Shift+F12');
+      assert.match(await page.title(), /recording/);
+      await page.waitForTimeout(1500);
+      const [gif] = await Promise.all([page.waitForEvent('download'), type(page, 'Shift+F12')]);
+      assert.match(gif.suggestedFilename(), /^quillmere-I-\d{4}-\d\d-\d\d-\d{6}\.gif$/);
+      const reader = new omggif.GifReader(new Uint8Array(fs.readFileSync(await gif.path())));
+      assert.deepEqual([reader.width, reader.height], [640, 480]);
+      assert.ok(reader.numFrames() > 5, `${reader.numFrames()} frames of a swinging pendulum`);
       assert.deepEqual(messages, []);
     } finally {
       await context.close();

@@ -1,18 +1,12 @@
 #include "platform/host/gif_recorder.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <optional>
 
+#include "platform/host/gif_writer.h"
+
 namespace qm::host {
 namespace {
-
-int TableSize(std::size_t colours) {
-  int n = 2;  // giflib's smallest table
-  while (static_cast<std::size_t>(n) < colours) n *= 2;
-  return n;
-}
 
 // The colours of `area` in first-seen order, at most 256; nullopt when
 // there are more (the picture never holds that many, but a caller might).
@@ -45,53 +39,22 @@ bool Covers(const std::vector<std::uint32_t>& table, const std::vector<std::uint
 
 std::int64_t Hundredths(std::int64_t us) { return (us + 5000) / 10000; }
 
-int WriteToString(GifFileType* gif, const GifByteType* data, int len) {
-  static_cast<std::string*>(gif->UserData)
-      ->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
-  return len;
-}
-
-ColorMapObject* MakeMap(const std::vector<std::uint32_t>& colours) {
-  std::vector<GifColorType> entries(static_cast<std::size_t>(TableSize(colours.size())));
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    entries[i].Red = static_cast<GifByteType>(colours[i] >> 16);
-    entries[i].Green = static_cast<GifByteType>(colours[i] >> 8);
-    entries[i].Blue = static_cast<GifByteType>(colours[i]);
-  }
-  return GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
-}
-
 }  // namespace
 
-struct GifEncoder::Gif {
-  std::string bytes;
-  GifFileType* file = nullptr;
-};
+int GifTableSize(std::size_t colours) {
+  int n = 2;  // the format's smallest table
+  while (static_cast<std::size_t>(n) < colours) n *= 2;
+  return n;
+}
 
 GifEncoder::GifEncoder(int w, int h) : w_(w), h_(h) {}
 
-GifEncoder::~GifEncoder() {
-  if (gif_ && gif_->file != nullptr) EGifCloseFile(gif_->file, nullptr);
-}
+GifEncoder::~GifEncoder() = default;
 
 bool GifEncoder::Start(const std::vector<std::uint32_t>& colours) {
-  gif_ = std::make_unique<Gif>();
-  int error = 0;
-  gif_->file = EGifOpen(&gif_->bytes, WriteToString, &error);
-  if (gif_->file == nullptr) return false;
-  EGifSetGifVersion(gif_->file, true);
+  writer_ = MakeGifWriter();
   global_ = colours;
-  ColorMapObject* map = MakeMap(global_);
-  const int ok = map != nullptr && EGifPutScreenDesc(gif_->file, w_, h_, 8, 0, map) == GIF_OK;
-  GifFreeMapObject(map);
-  if (!ok) return false;
-  // Loop for ever, as a picture on a slide should.
-  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kLoop[] = {1, 0, 0};
-  return EGifPutExtensionLeader(gif_->file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif_->file, sizeof kNetscape, kNetscape) == GIF_OK &&
-         EGifPutExtensionBlock(gif_->file, sizeof kLoop, kLoop) == GIF_OK &&
-         EGifPutExtensionTrailer(gif_->file) == GIF_OK;
+  return writer_->Open(w_, h_, global_);
 }
 
 void GifEncoder::Add(const std::uint32_t* pixels, int pitch_px, Rect a, std::int64_t t_us) {
@@ -107,7 +70,7 @@ void GifEncoder::Add(const std::uint32_t* pixels, int pitch_px, Rect a, std::int
     failed_ = true;  // more than a GIF can hold; the picture never does this
     return;
   }
-  if (!gif_) {
+  if (!writer_) {
     first_us_ = t_us;
     if (!Start(*colours)) {
       failed_ = true;
@@ -144,31 +107,7 @@ void GifEncoder::WriteImage(const Rect& area, const std::uint8_t* indexes,
                             const std::vector<std::uint32_t>& local, int delay_cs,
                             int transparent) {
   if (failed_) return;
-  GraphicsControlBlock gcb{};
-  gcb.DisposalMode = DISPOSE_DO_NOT;  // each frame draws over the last
-  gcb.UserInputFlag = false;
-  gcb.DelayTime = delay_cs;
-  gcb.TransparentColor = transparent;
-  GifByteType ext[4];
-  const std::size_t ext_len = EGifGCBToExtension(&gcb, ext);
-  ColorMapObject* map = local.empty() ? nullptr : MakeMap(local);
-  // giflib keeps a copy of the last frame's own table and loses it when the
-  // next frame has none: it is freed here first.
-  if (gif_->file->Image.ColorMap != nullptr) {
-    GifFreeMapObject(gif_->file->Image.ColorMap);
-    gif_->file->Image.ColorMap = nullptr;
-  }
-  bool ok = EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(ext_len), ext) ==
-                GIF_OK &&
-            (local.empty() || map != nullptr) &&
-            EGifPutImageDesc(gif_->file, area.x, area.y, area.w, area.h, false, map) == GIF_OK;
-  GifFreeMapObject(map);
-  for (int y = 0; ok && y < area.h; ++y) {
-    ok = EGifPutLine(gif_->file,
-                     const_cast<GifPixelType*>(indexes + static_cast<std::size_t>(y) * area.w),
-                     area.w) == GIF_OK;
-  }
-  if (!ok) failed_ = true;
+  if (!writer_->PutImage(area, indexes, local, delay_cs, transparent)) failed_ = true;
   ++frames_;
 }
 
@@ -180,7 +119,7 @@ void GifEncoder::WritePending(std::int64_t until_us) {
   std::int64_t delay = end_cs - written_cs_;
   written_cs_ = end_cs;
   WriteImage(pending_->area, pending_->indexes.data(), pending_->colours,
-             static_cast<int>(std::min(delay, kMaxDelayHundredths)), NO_TRANSPARENT_COLOR);
+             static_cast<int>(std::min(delay, kMaxDelayHundredths)), kGifOpaque);
   delay -= std::min(delay, kMaxDelayHundredths);
   // A picture that stood longer than one frame can say goes on in frames
   // of one transparent pixel.
@@ -194,13 +133,12 @@ void GifEncoder::WritePending(std::int64_t until_us) {
 }
 
 std::string GifEncoder::Finish(std::int64_t t_us) {
-  if (!gif_ || !pending_) return {};
+  if (!writer_ || !pending_) return {};
   WritePending(t_us);
-  int error = 0;
-  const bool closed = EGifCloseFile(gif_->file, &error) == GIF_OK;
-  gif_->file = nullptr;
-  if (!closed || failed_) return {};
-  return std::move(gif_->bytes);
+  std::string bytes = writer_->Close();
+  writer_.reset();
+  if (failed_) return {};
+  return bytes;
 }
 
 ScreenRecorder::ScreenRecorder()

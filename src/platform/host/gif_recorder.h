@@ -15,6 +15,8 @@
 
 namespace qm::host {
 
+class GifWriter;
+
 // GIF players hold a frame of 0 or 1 hundredths for a tenth of a second, so
 // no frame is shorter than this.
 inline constexpr std::int64_t kMinFrameMicros = 20'000;
@@ -56,8 +58,7 @@ class GifEncoder {
                   const std::vector<std::uint32_t>& local, int delay_cs, int transparent);
 
   int w_, h_;
-  struct Gif;
-  std::unique_ptr<Gif> gif_;
+  std::unique_ptr<GifWriter> writer_;
   std::vector<std::uint32_t> global_;
   std::optional<Pending> pending_;
   std::int64_t first_us_ = 0;

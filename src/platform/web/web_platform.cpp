@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/entry_cursor.h"
+#include "platform/host/gif_recorder.h"
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/program_clock.h"
@@ -69,6 +70,11 @@ EM_JS(void, qm_page_draw,
 // Where the 640 x 200 RGBA picture of the screen lives, for screenshot().
 EM_JS(void, qm_page_screen_pixels, (const void* pixels), {
   Module.qmPage.screenPixels(pixels);
+});
+
+// Offers `len` bytes at `bytes` as a download named `name` of type `type`.
+EM_JS(void, qm_page_save_file, (const void* bytes, int len, const char* name, const char* type), {
+  Module.qmPage.saveFile(bytes, len, UTF8ToString(name), UTF8ToString(type));
 });
 
 // Offers the w x h RGBA picture at `pixels` as a PNG download named `name`.
@@ -153,6 +159,9 @@ class WebPlatform final : public Platform {
   void ApplyPace();
   void HoldWhileFrozen(std::deque<std::string>& keys);
   void SaveScreenshot();
+  void ToggleRecording();
+  std::string Scene() const;
+  std::int64_t ProgramMicros() const { return controls_.ProgramMicros(RealMicros()); }
   void UpdateTitle();
   void UpdateCursorBlink();
   void PresentIfDue();
@@ -181,6 +190,10 @@ class WebPlatform final : public Platform {
   bool redraw_all_ = true;
   bool present_pending_ = true;
   bool first_frame_ = true;
+
+  std::unique_ptr<host::ScreenRecorder> recorder_;
+  std::string recording_scene_;
+  std::tm recording_started_{};
 
   std::optional<EntryCursor> cursor_;
   std::int64_t cursor_moved_us_ = 0;
@@ -244,6 +257,7 @@ bool WebPlatform::Resized() {
 }
 
 void WebPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
+  if (recorder_) recorder_->Tick(ProgramMicros());
   // Only a poll that shows the program nothing new may sleep (see pacing.h).
   const bool may_sleep = host::MaySleep(pace_, idle, reading);
   auto now = SteadyClock::now();
@@ -306,7 +320,7 @@ void WebPlatform::ApplyControl(host::Control c) {
       SaveScreenshot();
       break;
     case host::ControlRequest::ToggleRecording:
-      controls_.Report("recordings are made by the window and the headless driver", RealMicros());
+      ToggleRecording();
       break;
     case host::ControlRequest::ToggleFullScreen:  // the page's own button and F11
     case host::ControlRequest::None:
@@ -316,6 +330,7 @@ void WebPlatform::ApplyControl(host::Control c) {
   if (controls_.Paper() != paper) {
     redraw_all_ = true;
     present_pending_ = true;
+    if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
   }
   UpdateCursorBlink();
   UpdateTitle();
@@ -361,10 +376,35 @@ void WebPlatform::SaveScreenshot() {
   scaler.Resize(kW, kH);
   std::vector<std::uint32_t> big(static_cast<std::size_t>(kW) * kH);
   scaler.Draw(pixels.data(), big.data(), kW);
-  const std::string scene =
-      host::SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
-  const std::string name = host::PictureName(scene, LocalTimeNow(), ".png");
+  const std::string name = host::PictureName(Scene(), LocalTimeNow(), ".png");
   qm_page_save_picture(big.data(), kW, kH, name.c_str());
+  controls_.Report("saved " + name, RealMicros());
+}
+
+std::string WebPlatform::Scene() const {
+  return host::SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
+}
+
+// Shift+F12: an animated GIF of the screen at 640 x 480 on the program's
+// clock, handed to the browser as a download when it stops.
+void WebPlatform::ToggleRecording() {
+  if (!recorder_) {
+    recorder_ = std::make_unique<host::ScreenRecorder>();
+    recording_scene_ = Scene();
+    recording_started_ = LocalTimeNow();
+    recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
+    controls_.SetRecording(true);
+    return;
+  }
+  const std::string gif = recorder_->Finish(ProgramMicros());
+  recorder_.reset();
+  controls_.SetRecording(false);
+  if (gif.empty()) {
+    controls_.Report("recording not saved", RealMicros());
+    return;
+  }
+  const std::string name = host::PictureName(recording_scene_, recording_started_, ".gif");
+  qm_page_save_file(gif.data(), static_cast<int>(gif.size()), name.c_str(), "image/gif");
   controls_.Report("saved " + name, RealMicros());
 }
 
@@ -398,6 +438,7 @@ void WebPlatform::ShowPlane(const Plane& plane, int mode) {
   plane_ = plane;
   mode_ = mode;
   present_pending_ = true;
+  if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
   PresentIfDue();
 }
 
