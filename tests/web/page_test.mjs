@@ -220,6 +220,19 @@ describe('the classroom controls', () => {
       const reader = new omggif.GifReader(new Uint8Array(fs.readFileSync(await gif.path())));
       assert.deepEqual([reader.width, reader.height], [640, 480]);
       assert.ok(reader.numFrames() > 5, `${reader.numFrames()} frames of a swinging pendulum`);
+
+      // A key typed while frozen waits for the resume: then it ends the swing.
+      await type(page, 'Pause');
+      const frozen = await pagePixels(page);
+      await type(page, 'Enter');
+      await page.waitForTimeout(700);
+      assert.equal(differingPixels(await pagePixels(page), frozen), 0, 'the key was held back');
+      await type(page, 'Pause');
+      await page.waitForTimeout(700);
+      const ended = await pagePixels(page);
+      await page.waitForTimeout(700);
+      assert.equal(differingPixels(await pagePixels(page), ended), 0, 'the swing has ended');
+      assert.notEqual(differingPixels(ended, frozen), 0);
       assert.deepEqual(messages, []);
     } finally {
       await context.close();

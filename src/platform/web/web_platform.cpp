@@ -157,7 +157,7 @@ class WebPlatform final : public Platform {
   bool Resized();
   void ApplyControl(host::Control c);
   void ApplyPace();
-  void HoldWhileFrozen(std::deque<std::string>& keys);
+  bool HoldWhileFrozen(std::deque<std::string>& keys);
   void SaveScreenshot();
   void ToggleRecording();
   std::string Scene() const;
@@ -272,7 +272,8 @@ void WebPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
   }
   bool woke = TakeKeys(keys);
   woke |= Resized();
-  HoldWhileFrozen(keys);
+  // After a freeze the program gets the keys held back at once.
+  woke |= HoldWhileFrozen(keys);
   UpdateCursorBlink();
   UpdateTitle();
   PresentIfDue();
@@ -344,8 +345,9 @@ void WebPlatform::ApplyPace() {
 
 // While frozen the program is held here: nothing of its time passes and
 // the keys typed meanwhile wait. The page still draws, changes size and
-// takes pictures.
-void WebPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
+// takes pictures. Returns whether it held the program.
+bool WebPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
+  if (!controls_.Frozen()) return false;
   while (controls_.Frozen()) {
     UpdateCursorBlink();
     UpdateTitle();
@@ -361,6 +363,7 @@ void WebPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
     Resized();
   }
   controls_.ReleaseHeld(keys);
+  return true;
 }
 
 // F12: the screen at 4:3 (1280 x 960), as sharp as the window shows it,
