@@ -25,6 +25,33 @@ TEST(HostPalette, PlaneColoursPerMode) {
   EXPECT_TRUE(std::all_of(px.begin(), px.end(), [&](auto p) { return p == k; }));
 }
 
+// Lines converted alone are those of the whole conversion; the others are
+// left as they were, and a range past the plane's edges stops at them.
+TEST(HostPalette, PlaneLinesAloneAsInTheWholePicture) {
+  Plane plane{};
+  for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  std::vector<std::uint32_t> whole(640 * 200);
+  PlaneToPixels(plane, 1, whole.data(), 640, PaletteKind::Paper);
+  struct Case {
+    int y0, y1, first, last;  // asked, and the lines that must be written
+  };
+  const Case cases[] = {{0, 1, 0, 0},  {57, 60, 57, 59},     {199, 200, 199, 199},
+                        {-5, 2, 0, 1}, {198, 400, 198, 199}, {120, 120, 1, 0}};
+  constexpr std::uint32_t kUntouched = 0x12345678;
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> px(640 * 200, kUntouched);
+    PlaneLinesToPixels(plane, 1, c.y0, c.y1, px.data(), 640, PaletteKind::Paper);
+    for (int y = 0; y < 200; ++y) {
+      const bool written = y >= c.first && y <= c.last;
+      for (int x = 0; x < 640; x += 7) {
+        const std::uint32_t got = px[y * 640 + x];
+        ASSERT_EQ(got, written ? whole[y * 640 + x] : kUntouched)
+            << "lines " << c.y0 << ".." << c.y1 << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 // The last byte of the last line, and what lies just past the plane's edges.
 TEST(HostPalette, PlaneDecodingAtTheEdges) {
   Plane plane{};

@@ -42,5 +42,10 @@ constexpr std::uint32_t PaletteColour(int mode, int index,
 // as wide, mode 0 is all background. Cost: one pass over the plane.
 void PlaneToPixels(const Plane& plane, int mode, std::uint32_t* out, int pitch_px,
                    PaletteKind kind = PaletteKind::Classic);
+// The same for plane lines y0 .. y1-1 only (clamped to the plane; `out` is
+// still the top-left pixel of the whole picture): a backend redraws the lines
+// that changed.
+void PlaneLinesToPixels(const Plane& plane, int mode, int y0, int y1, std::uint32_t* out,
+                        int pitch_px, PaletteKind kind = PaletteKind::Classic);
 
 }  // namespace qm::host

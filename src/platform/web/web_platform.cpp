@@ -166,6 +166,9 @@ class WebPlatform final : public Platform {
   void UpdateCursorBlink();
   void PresentIfDue();
   void Present();
+  // Plane lines y0..y1-1 into `out` (640 x 200) in the page's byte order.
+  void ConvertLines(const Plane& plane, int y0, int y1, std::vector<std::uint32_t>& out,
+                    host::PaletteKind palette) const;
   void CatchUpTones();
 
   host::Controls controls_;
@@ -177,8 +180,11 @@ class WebPlatform final : public Platform {
   std::string title_;
 
   host::SharpScaler scaler_;
-  std::vector<std::uint32_t> screen_;   // the screen shown, in RGBA, 640 x 200
-  std::vector<std::uint32_t> view_;     // the same with the entry cursor
+  std::vector<std::uint32_t> screen_;  // the screen shown, in RGBA, 640 x 200
+  Plane screen_plane_{};               // what screen_ shows
+  std::vector<std::uint32_t> view_;    // the same with the entry cursor
+  Plane view_plane_{};                 // what view_ shows, if valid
+  bool view_valid_ = false;
   std::vector<std::uint32_t> picture_;  // scaled, as the canvas shows it
   int picture_w_ = 0, picture_h_ = 0;
 
@@ -213,7 +219,8 @@ WebPlatform::WebPlatform(const WebOptions& options)
       start_(SteadyClock::now()),
       start_tod_us_(host::LocalMicrosSinceMidnight()),
       lesson_letter_(options.lesson_letter),
-      screen_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight, 0xFF000000u) {
+      screen_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight, 0xFF000000u),
+      view_(screen_.size(), 0xFF000000u) {
   qm_page_screen_pixels(screen_.data());
   last_turn_ = start_;
   Resized();
@@ -449,33 +456,49 @@ void WebPlatform::PresentIfDue() {
   if (present_pending_ && qm_page_frame_ready()) Present();
 }
 
+void WebPlatform::ConvertLines(const Plane& plane, int y0, int y1, std::vector<std::uint32_t>& out,
+                               host::PaletteKind palette) const {
+  host::PlaneLinesToPixels(plane, mode_, y0, y1, out.data(), kPlaneWidthBits, palette);
+  const auto first = out.begin() + static_cast<long>(y0) * kPlaneWidthBits;
+  const auto last = out.begin() + static_cast<long>(y1) * kPlaneWidthBits;
+  for (auto p = first; p != last; ++p) *p = ToRgbaBytes(*p);
+}
+
 void WebPlatform::Present() {
   present_pending_ = false;
   const host::PaletteKind palette = Palette();
   if (mode_ != shown_mode_ || palette != shown_palette_) redraw_all_ = true;
+  if (redraw_all_) view_valid_ = false;
+  const host::Rect whole{0, 0, kPlaneWidthBits, kPlaneHeight};
+  // Only the lines that changed are turned into colours again, and only
+  // what they reach is scaled and drawn: a swinging pendulum or a blinking
+  // name is a small part of the screen.
+  auto convert = [&](const Plane& plane, const std::optional<host::Rect>& lines,
+                     std::vector<std::uint32_t>& out) {
+    if (lines) ConvertLines(plane, lines->y, lines->y + lines->h, out, palette);
+  };
+  // screenshot() takes the screen without the cursor, as the headless
+  // driver writes it.
+  convert(plane_, redraw_all_ ? whole : host::ChangedArea(plane_, screen_plane_), screen_);
+  screen_plane_ = plane_;
   // The entry cursor is drawn over the picture here, never into the plane.
   Plane view = plane_;
   if (cursor_ && cursor_lit_) host::DrawEntryCursor(view, mode_, *cursor_);
+  const std::optional<host::Rect> changed =
+      redraw_all_ ? std::optional<host::Rect>(whole) : host::ChangedArea(view, shown_);
+  if (!changed) return;
+  const std::uint32_t* source = screen_.data();
+  if (view != plane_) {
+    convert(view, view_valid_ ? host::ChangedArea(view, view_plane_) : whole, view_);
+    view_plane_ = view;
+    view_valid_ = true;
+    source = view_.data();
+  }
   host::Rect area{0, 0, picture_w_, picture_h_};
   if (!redraw_all_) {
-    // Only what changed is scaled and drawn again: a swinging pendulum or
-    // a blinking name is a small part of the screen.
-    const std::optional<host::Rect> changed = host::ChangedArea(view, shown_);
-    if (!changed) return;
     area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
                          changed->y + changed->h - 1);
     if (area.w <= 0 || area.h <= 0) return;
-  }
-  // screenshot() takes the screen without the cursor, as the headless
-  // driver writes it.
-  host::PlaneToPixels(plane_, mode_, screen_.data(), kPlaneWidthBits, palette);
-  for (std::uint32_t& p : screen_) p = ToRgbaBytes(p);
-  const std::uint32_t* source = screen_.data();
-  if (view != plane_) {
-    view_.resize(screen_.size());
-    host::PlaneToPixels(view, mode_, view_.data(), kPlaneWidthBits, palette);
-    for (std::uint32_t& p : view_) p = ToRgbaBytes(p);
-    source = view_.data();
   }
   scaler_.Draw(source, picture_.data(), picture_w_, area);
   qm_page_draw(picture_.data(), picture_w_, picture_h_, area.x, area.y, area.w, area.h,
