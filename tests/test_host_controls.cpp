@@ -95,7 +95,9 @@ TEST(HostControls, AReportStaysInTheTitleForAWhile) {
   EXPECT_FALSE(c.TitleChangesAt(kS + kReportMicros).has_value());
   // A folder named in Chinese: one '?' for each character.
   c.Report("saved /home/\u5f20/\u56fe\u7247/a.png", 0);
-  EXPECT_EQ(c.Title(0), "Quillmere - muted - saved /home/?/??/a.png");
+  EXPECT_EQ(c.Title(0),
+            "Quillmere - muted - saved /home/?/?"
+            "?/a.png");
 }
 
 // A backend over the controls with a simulated real clock, as the window
