@@ -16,7 +16,9 @@
   const keys = [];        // key events not yet taken by the program
   let wakeUp = null;      // ends the program's current sleep
   let frameWanted = false;
-  let frameReady = true;  // an animation frame has begun since the last drawing
+  let frameSeen = true;   // an animation frame has begun since the last drawing
+  let frameAsked = false; // an animation frame has been requested
+  let lastDraw = -1e9;    // when the last drawing was put, in performance.now()
   let sizeChanged = true;
   let started = false;    // the overlay has been dismissed
   let audio = null;
@@ -57,12 +59,23 @@
   window.addEventListener('resize', layout);
   layout();
 
-  function nextFrame() {
-    frameReady = false;
-    requestAnimationFrame(() => {
-      frameReady = true;
-      if (frameWanted) wake();
-    });
+  // A drawing long enough after the last one surely falls in a later display
+  // refresh; only a drawing that follows closely asks for an animation frame
+  // to wait for. An animation frame requested after every drawing costs the
+  // browser a frame of its own, which slow changes (the title's credits, a
+  // swinging pendulum) do not need.
+  const kRefreshMs = 20;
+  function frameReady() {
+    if (frameSeen || performance.now() - lastDraw >= kRefreshMs) return true;
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(() => {
+        frameAsked = false;
+        frameSeen = true;
+        if (frameWanted) wake();
+      });
+    }
+    return false;
   }
 
   // --- keys -----------------------------------------------------------------------
@@ -260,12 +273,13 @@
         sizeChanged = false;
         return { w: canvas.width, h: canvas.height, changed: changed };
       },
-      frameReady: () => frameReady,
+      frameReady: frameReady,
       draw: (at, w, h, x, y, dw, dh, first) => {
         if (w !== canvas.width || h !== canvas.height) return;
         const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, at, w * h * 4);
         draw2d.putImageData(new ImageData(pixels, w, h), 0, 0, x, y, dw, dh);
-        nextFrame();
+        frameSeen = false;
+        lastDraw = performance.now();
         if (first) markReady();
       },
       screenPixels: (at) => {
@@ -279,7 +293,7 @@
           frameWanted = false;
           resolve();
         };
-        if (keys.length > 0 || sizeChanged || (forFrame && frameReady) || !(ms > 0)) {
+        if (keys.length > 0 || sizeChanged || (forFrame && frameReady()) || !(ms > 0)) {
           // A turn for the page without the clamping of a zero timeout.
           const channel = new MessageChannel();
           channel.port1.onmessage = done;
