@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,7 +20,7 @@
 
 #include "platform/host/controls.h"
 #include "platform/host/entry_cursor.h"
-#include "platform/host/gif_recorder.h"
+#include "platform/host/interactive_session.h"
 #include "platform/host/key_table.h"
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
@@ -165,47 +164,35 @@ host::KeyEvent NeutralKeyEvent(const SDL_KeyboardEvent& k) {
   return e;
 }
 
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private host::InteractiveSession {
  public:
   static std::unique_ptr<Platform> Make(const WindowOptions& options, std::string& error);
   ~SdlPlatform() override;
 
   void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override;
   std::uint32_t ClockTicks() override;
-  void ShowPlane(const Plane& plane, int mode) override;
+  void ShowPlane(const Plane& plane, int mode) override { ShowScreen(plane, mode); }
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
-  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override;
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override {
+    MoveEntryCursor(cursor);
+  }
   void SetScene(std::string_view mark) override { scene_mark_ = mark; }
 
  private:
   explicit SdlPlatform(const WindowOptions& options);
-  std::int64_t RealMicros() const;
-  std::int64_t ProgramMicros() const { return controls_.ProgramMicros(RealMicros()); }
-  host::PaletteKind Palette() const {
-    return controls_.Paper() ? host::PaletteKind::Paper : host::PaletteKind::Classic;
-  }
-  std::string Scene() const;
+  // What the classroom controls ask of the window.
+  std::int64_t RealMicros() const override;
+  void ApplyPace() override;
+  void ShowTitle(const std::string& title) override;
+  void WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) override;
+  std::string SaveScreenshot() override;
+  std::string SaveRecording(const std::string& scene, const std::tm& started,
+                            const std::string& gif) override;
+  void ToggleFullScreen() override;
+  void CatchUpNotes() override;
 
-  // The classroom controls.
-  void ApplyControl(host::Control c);
-  void ApplyPace();
-  // Returns true when it held the program (the clock and keys have news).
-  bool HoldWhileFrozen(std::deque<std::string>& keys);
-  template <typename Work>
-  void HoldClockDuring(Work work);
-  void SaveScreenshot();
-  void ToggleRecording();
-  void UpdateTitle();
-  void UpdateCursorBlink();
   bool OpenWindow(std::string& error);
   void OpenAudio();
   void CloseAudio();
@@ -215,12 +202,11 @@ class SdlPlatform final : public Platform {
   bool HandleEvent(const SDL_Event& e, std::deque<std::string>& keys);
   bool HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys);
   bool DrainEvents(std::deque<std::string>& keys);
-  void ToggleFullscreen();
   void ApplyFullscreen();
   void UpdateRefresh();
 
   bool PresentDue(SteadyClock::time_point now) const;
-  void PresentIfDue();
+  void PresentIfDue() override;
   void Present();
 
   void CatchUpSilence();
@@ -228,28 +214,15 @@ class SdlPlatform final : public Platform {
   void RestAudioWhenQuiet();
   std::optional<SteadyClock::duration> TonesLeft();
 
-  host::Controls controls_;
   host::PollPace pace_;
   bool want_fullscreen_ = false;
   SteadyClock::time_point start_;
-  std::int64_t start_tod_us_ = 0;  // the real time of day at the start
-  std::function<char(std::string_view)> lesson_letter_;
-  std::string scene_mark_ = "MainProgram";
-  std::string title_ = kTitle;
-  std::unique_ptr<host::ScreenRecorder> recorder_;
-  std::string recording_scene_;
-  std::tm recording_started_{};
-  std::optional<EntryCursor> cursor_;
-  std::int64_t cursor_moved_us_ = 0;
-  bool cursor_lit_ = false;
 
   SDL_Window* window_ = nullptr;
   host::SharpScaler scaler_;
   std::vector<std::uint32_t> pixels_;   // the view in colour, 640 x 200
   std::vector<std::uint32_t> staging_;  // for a window of another format
 
-  Plane plane_{};
-  int mode_ = 0;
   // The plane with the entry cursor over it, as last turned into pixels_.
   Plane view_{};
   bool pixels_stale_ = true;
@@ -260,8 +233,6 @@ class SdlPlatform final : public Platform {
   host::PaletteKind shown_palette_ = host::PaletteKind::Classic;
   SDL_Surface* shown_surface_ = nullptr;
   int shown_w_ = 0, shown_h_ = 0;
-  bool redraw_all_ = true;
-  bool present_pending_ = true;
   SteadyClock::time_point last_present_{};
   SteadyClock::duration refresh_ = microseconds(1000000 / 60);
   SteadyClock::time_point last_pump_{};
@@ -277,17 +248,15 @@ class SdlPlatform final : public Platform {
 };
 
 SdlPlatform::SdlPlatform(const WindowOptions& options)
-    : controls_(options.controls, 0),
-      start_(SteadyClock::now()),
-      start_tod_us_(host::LocalMicrosSinceMidnight()),
-      lesson_letter_(options.lesson_letter) {}
+    : host::InteractiveSession({.controls = options.controls,
+                                .lesson_letter = options.lesson_letter,
+                                .start_tod_us = host::LocalMicrosSinceMidnight(),
+                                .shown_title = kTitle,
+                                .hold_clock_while_saving = true}),
+      start_(SteadyClock::now()) {}
 
 std::int64_t SdlPlatform::RealMicros() const {
   return std::chrono::duration_cast<microseconds>(SteadyClock::now() - start_).count();
-}
-
-std::string SdlPlatform::Scene() const {
-  return host::SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
 }
 
 std::unique_ptr<Platform> SdlPlatform::Make(const WindowOptions& options, std::string& error) {
@@ -504,7 +473,7 @@ bool SdlPlatform::DrainEvents(std::deque<std::string>& keys) {
 // manager), and keys pressed meanwhile queue up. So a toggle only says what
 // is wanted; once the queue is drained the window switches at most once,
 // and a close found in the queue ends the program first.
-void SdlPlatform::ToggleFullscreen() { want_fullscreen_ = !want_fullscreen_; }
+void SdlPlatform::ToggleFullScreen() { want_fullscreen_ = !want_fullscreen_; }
 
 void SdlPlatform::ApplyFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -540,17 +509,12 @@ void SdlPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
   // matters, whichever is first.
   now = SteadyClock::now();
   const std::int64_t real_us = RealMicros();
-  const auto to_step = host::RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us);
-  auto deadline = now + microseconds(to_step.value_or(1000000));
+  std::optional<std::int64_t> tones_left_us;
+  if (const auto left = TonesLeft()) {
+    tones_left_us = std::chrono::duration_cast<microseconds>(*left).count();
+  }
+  auto deadline = now + microseconds(MicrosToWake(real_us, tones_left_us));
   if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
-  if (const auto left = TonesLeft()) deadline = std::min(deadline, now + *left);
-  if (cursor_) {
-    deadline = std::min(
-        deadline, now + microseconds(host::CursorNextBlink(cursor_moved_us_, real_us) - real_us));
-  }
-  if (const auto title_at = controls_.TitleChangesAt(real_us)) {
-    deadline = std::min(deadline, now + microseconds(*title_at - real_us));
-  }
   while (now < deadline) {
     const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
     SDL_Event e;
@@ -570,37 +534,13 @@ void SdlPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
   PresentIfDue();
 }
 
-std::uint32_t SdlPlatform::ClockTicks() {
-  return host::ProgramTicks(controls_.Clock(), start_tod_us_, RealMicros());
-}
+std::uint32_t SdlPlatform::ClockTicks() { return ProgramTicks(); }
 
 // --- classroom controls ---------------------------------------------------
 
-void SdlPlatform::ApplyControl(host::Control c) {
+void SdlPlatform::CatchUpNotes() {
   // Notes timed without a device are brought up to now at the old pace.
   if (audio_ == 0 && synth_) CatchUpSilence();
-  const bool paper = controls_.Paper();
-  switch (controls_.Apply(c, RealMicros())) {
-    case host::ControlRequest::ToggleFullScreen:
-      ToggleFullscreen();
-      break;
-    case host::ControlRequest::SaveScreenshot:
-      SaveScreenshot();
-      break;
-    case host::ControlRequest::ToggleRecording:
-      ToggleRecording();
-      break;
-    case host::ControlRequest::None:
-      break;
-  }
-  ApplyPace();
-  if (controls_.Paper() != paper) {
-    present_pending_ = true;
-    redraw_all_ = true;
-    if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
-  }
-  UpdateCursorBlink();
-  UpdateTitle();
 }
 
 // The notes follow the program's clock: its pace, its freeze; and the mute.
@@ -614,118 +554,45 @@ void SdlPlatform::ApplyPace() {
   if (sounding) WakeAudio();
 }
 
-// While frozen the program is held here: nothing of its time passes and
-// the keys typed meanwhile wait. The window still redraws, changes size,
-// takes pictures and closes.
-bool SdlPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
-  const bool held = controls_.Frozen();
-  while (controls_.Frozen()) {
-    RestAudioWhenQuiet();
-    UpdateCursorBlink();
-    UpdateTitle();
-    PresentIfDue();
-    const auto now = SteadyClock::now();
-    const std::int64_t real_us = RealMicros();
-    auto deadline = now + std::chrono::seconds(10);
-    if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
-    if (!audio_paused_) deadline = std::min(deadline, now + kAudioIdleGrace);
-    if (const auto title_at = controls_.TitleChangesAt(real_us)) {
-      deadline = std::min(deadline, now + microseconds(*title_at - real_us));
-    }
-    const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
-      HandleEvent(e, keys);
-      DrainEvents(keys);
-      if (quit_) throw StopRequested{};
-      ApplyFullscreen();
-    }
-  }
-  controls_.ReleaseHeld(keys);
-  return held;
-}
-
-// Encoding and writing a picture takes a moment of real time that is none
-// of the program's: its clock is held meanwhile.
-template <typename Work>
-void SdlPlatform::HoldClockDuring(Work work) {
-  const bool hold = !controls_.Frozen();
-  if (hold) {
-    controls_.Apply(host::Control::Freeze, RealMicros());
-    ApplyPace();
-  }
-  work();
-  if (hold) {
-    controls_.Apply(host::Control::Freeze, RealMicros());
-    ApplyPace();
+// While frozen the window still redraws, changes size, takes pictures and
+// closes.
+void SdlPlatform::WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) {
+  RestAudioWhenQuiet();
+  const auto now = SteadyClock::now();
+  auto deadline = now + microseconds(wait_us);
+  if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
+  if (!audio_paused_) deadline = std::min(deadline, now + kAudioIdleGrace);
+  const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
+    HandleEvent(e, keys);
+    DrainEvents(keys);
+    if (quit_) throw StopRequested{};
+    ApplyFullscreen();
   }
 }
 
-void SdlPlatform::SaveScreenshot() {
-  HoldClockDuring([this] {
-    std::string error;
-    const std::string path =
-        host::SavePicture(Scene(), LocalTimeNow(), ".png",
-                          host::ScreenPng(plane_, mode_, Palette()), host::ProcessEnv(), error);
-    controls_.Report(path.empty() ? error : "saved " + path, RealMicros());
-  });
+std::string SdlPlatform::SaveScreenshot() {
+  std::string error;
+  const std::string path =
+      host::SavePicture(Scene(), LocalTimeNow(), ".png", host::ScreenPng(plane_, mode_, Palette()),
+                        host::ProcessEnv(), error);
+  return path.empty() ? error : "saved " + path;
 }
 
-void SdlPlatform::ToggleRecording() {
-  if (!recorder_) {
-    recorder_ = std::make_unique<host::ScreenRecorder>();
-    recording_scene_ = Scene();
-    recording_started_ = LocalTimeNow();
-    recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
-    controls_.SetRecording(true);
-    return;
-  }
-  HoldClockDuring([this] {
-    const std::string gif = recorder_->Finish(ProgramMicros());
-    recorder_.reset();
-    controls_.SetRecording(false);
-    std::string error;
-    const std::string path = host::SavePicture(recording_scene_, recording_started_, ".gif", gif,
-                                               host::ProcessEnv(), error);
-    controls_.Report(path.empty() ? "recording not saved: " + error : "saved " + path,
-                     RealMicros());
-  });
+std::string SdlPlatform::SaveRecording(const std::string& scene, const std::tm& started,
+                                       const std::string& gif) {
+  std::string error;
+  const std::string path =
+      host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error);
+  return path.empty() ? "recording not saved: " + error : "saved " + path;
 }
 
-void SdlPlatform::UpdateTitle() {
-  if (window_ == nullptr) return;
-  std::string title = controls_.Title(RealMicros());
-  if (title == title_) return;
-  title_ = std::move(title);
-  SDL_SetWindowTitle(window_, title_.c_str());
-}
-
-// The cursor blinks in real time; while frozen it stays lit.
-void SdlPlatform::UpdateCursorBlink() {
-  const bool lit =
-      cursor_ && (controls_.Frozen() || host::CursorLit(cursor_moved_us_, RealMicros()));
-  if (lit == cursor_lit_) return;
-  cursor_lit_ = lit;
-  present_pending_ = true;
-}
-
-void SdlPlatform::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
-  cursor_ = cursor;
-  cursor_moved_us_ = RealMicros();     // lit at once after every key
-  cursor_lit_ = !cursor_.has_value();  // forces the update below
-  UpdateCursorBlink();
-  present_pending_ = true;
+void SdlPlatform::ShowTitle(const std::string& title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 // --- screen -----------------------------------------------------------------
-
-void SdlPlatform::ShowPlane(const Plane& plane, int mode) {
-  plane_ = plane;
-  mode_ = mode;
-  present_pending_ = true;
-  if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
-  PresentIfDue();
-}
 
 bool SdlPlatform::PresentDue(SteadyClock::time_point now) const {
   return present_pending_ && now - last_present_ >= refresh_;

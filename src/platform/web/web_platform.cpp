@@ -10,14 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/entry_cursor.h"
-#include "platform/host/gif_recorder.h"
+#include "platform/host/interactive_session.h"
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/program_clock.h"
@@ -128,56 +127,43 @@ std::uint32_t ToRgbaBytes(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb & 0xFFu) << 16) | ((argb >> 16) & 0xFFu);
 }
 
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-class WebPlatform final : public Platform {
+class WebPlatform final : public Platform, private host::InteractiveSession {
  public:
   explicit WebPlatform(const WebOptions& options);
 
   void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override;
   std::uint32_t ClockTicks() override;
-  void ShowPlane(const Plane& plane, int mode) override;
+  void ShowPlane(const Plane& plane, int mode) override { ShowScreen(plane, mode); }
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
-  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override;
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override {
+    MoveEntryCursor(cursor);
+  }
   void SetScene(std::string_view mark) override { scene_mark_ = mark; }
 
  private:
-  std::int64_t RealMicros() const;
-  host::PaletteKind Palette() const {
-    return controls_.Paper() ? host::PaletteKind::Paper : host::PaletteKind::Classic;
-  }
+  // What the classroom controls ask of the page.
+  std::int64_t RealMicros() const override;
+  void ApplyPace() override;
+  void ShowTitle(const std::string& title) override;
+  void WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) override;
+  std::string SaveScreenshot() override;
+  std::string SaveRecording(const std::string& scene, const std::tm& started,
+                            const std::string& gif) override;
+  void CatchUpNotes() override { CatchUpTones(); }
+
   bool TakeKeys(std::deque<std::string>& keys);
   bool Resized();
-  void ApplyControl(host::Control c);
-  void ApplyPace();
-  bool HoldWhileFrozen(std::deque<std::string>& keys);
-  void SaveScreenshot();
-  void ToggleRecording();
-  std::string Scene() const;
-  std::int64_t ProgramMicros() const { return controls_.ProgramMicros(RealMicros()); }
-  void UpdateTitle();
-  void UpdateCursorBlink();
-  void PresentIfDue();
+  void PresentIfDue() override;
   void Present();
   // Plane lines y0..y1-1 into `out` (640 x 200) in the page's byte order.
   void ConvertLines(const Plane& plane, int y0, int y1, std::vector<std::uint32_t>& out,
                     host::PaletteKind palette) const;
   void CatchUpTones();
 
-  host::Controls controls_;
   host::PollPace pace_;
   SteadyClock::time_point start_;
-  std::int64_t start_tod_us_;
-  std::function<char(std::string_view)> lesson_letter_;
-  std::string scene_mark_;
-  std::string title_;
 
   host::SharpScaler scaler_;
   std::vector<std::uint32_t> screen_;  // the screen shown, in RGBA, 640 x 200
@@ -188,22 +174,10 @@ class WebPlatform final : public Platform {
   std::vector<std::uint32_t> picture_;  // scaled, as the canvas shows it
   int picture_w_ = 0, picture_h_ = 0;
 
-  Plane plane_{};
-  int mode_ = 0;
   Plane shown_{};  // the plane with the cursor, as last drawn
   int shown_mode_ = -1;
   host::PaletteKind shown_palette_ = host::PaletteKind::Classic;
-  bool redraw_all_ = true;
-  bool present_pending_ = true;
   bool first_frame_ = true;
-
-  std::unique_ptr<host::ScreenRecorder> recorder_;
-  std::string recording_scene_;
-  std::tm recording_started_{};
-
-  std::optional<EntryCursor> cursor_;
-  std::int64_t cursor_moved_us_ = 0;
-  bool cursor_lit_ = false;
 
   SteadyClock::time_point last_pump_{};
   SteadyClock::time_point last_turn_{};
@@ -215,10 +189,12 @@ class WebPlatform final : public Platform {
 };
 
 WebPlatform::WebPlatform(const WebOptions& options)
-    : controls_(options.controls, 0),
+    : host::InteractiveSession({.controls = options.controls,
+                                .lesson_letter = options.lesson_letter,
+                                .start_tod_us = host::LocalMicrosSinceMidnight(),
+                                .shown_title = "",
+                                .hold_clock_while_saving = false}),
       start_(SteadyClock::now()),
-      start_tod_us_(host::LocalMicrosSinceMidnight()),
-      lesson_letter_(options.lesson_letter),
       screen_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight, 0xFF000000u),
       view_(screen_.size(), 0xFF000000u) {
   qm_page_screen_pixels(screen_.data());
@@ -290,19 +266,14 @@ void WebPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
   // a picture waits for one, the end of the notes, the cursor's blink, the
   // title's next change or a key.
   const std::int64_t real_us = RealMicros();
-  std::int64_t wait_us =
-      host::RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us).value_or(1000000);
   CatchUpTones();
   // The notes' end, in real time at the program's pace.
+  std::optional<std::int64_t> tones_left_us;
   const double tones_left_s = timing_.TonesSecondsLeft() * controls_.SpeedDivisor();
   if (tones_left_s > 0 && !controls_.Frozen()) {
-    wait_us = std::min<std::int64_t>(wait_us, static_cast<std::int64_t>(tones_left_s * 1e6) + 1);
+    tones_left_us = static_cast<std::int64_t>(tones_left_s * 1e6) + 1;
   }
-  if (cursor_)
-    wait_us = std::min(wait_us, host::CursorNextBlink(cursor_moved_us_, real_us) - real_us);
-  if (const auto title_at = controls_.TitleChangesAt(real_us)) {
-    wait_us = std::min(wait_us, *title_at - real_us);
-  }
+  const std::int64_t wait_us = MicrosToWake(real_us, tones_left_us);
   qm_page_wait(static_cast<double>(std::max<std::int64_t>(wait_us, 0)) / 1000.0,
                present_pending_ ? 1 : 0);
   last_turn_ = SteadyClock::now();
@@ -314,35 +285,9 @@ void WebPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys
   PresentIfDue();
 }
 
-std::uint32_t WebPlatform::ClockTicks() {
-  return host::ProgramTicks(controls_.Clock(), start_tod_us_, RealMicros());
-}
+std::uint32_t WebPlatform::ClockTicks() { return ProgramTicks(); }
 
 // --- classroom controls ---------------------------------------------------
-
-void WebPlatform::ApplyControl(host::Control c) {
-  CatchUpTones();
-  const bool paper = controls_.Paper();
-  switch (controls_.Apply(c, RealMicros())) {
-    case host::ControlRequest::SaveScreenshot:
-      SaveScreenshot();
-      break;
-    case host::ControlRequest::ToggleRecording:
-      ToggleRecording();
-      break;
-    case host::ControlRequest::ToggleFullScreen:  // the page's own button and F11
-    case host::ControlRequest::None:
-      break;
-  }
-  ApplyPace();
-  if (controls_.Paper() != paper) {
-    redraw_all_ = true;
-    present_pending_ = true;
-    if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
-  }
-  UpdateCursorBlink();
-  UpdateTitle();
-}
 
 void WebPlatform::ApplyPace() {
   timing_.SetPace(controls_.SpeedDivisor(), controls_.Frozen());
@@ -350,32 +295,17 @@ void WebPlatform::ApplyPace() {
   qm_page_sound_state(controls_.Frozen() ? 1 : 0, controls_.Muted() ? 1 : 0);
 }
 
-// While frozen the program is held here: nothing of its time passes and
-// the keys typed meanwhile wait. The page still draws, changes size and
-// takes pictures. Returns whether it held the program.
-bool WebPlatform::HoldWhileFrozen(std::deque<std::string>& keys) {
-  if (!controls_.Frozen()) return false;
-  while (controls_.Frozen()) {
-    UpdateCursorBlink();
-    UpdateTitle();
-    PresentIfDue();
-    const std::int64_t real_us = RealMicros();
-    std::int64_t wait_us = 10'000'000;
-    if (const auto title_at = controls_.TitleChangesAt(real_us)) {
-      wait_us = std::min(wait_us, *title_at - real_us);
-    }
-    qm_page_wait(static_cast<double>(std::max<std::int64_t>(wait_us, 0)) / 1000.0,
-                 present_pending_ ? 1 : 0);
-    TakeKeys(keys);
-    Resized();
-  }
-  controls_.ReleaseHeld(keys);
-  return true;
+// While frozen the page still draws, changes size and takes pictures.
+void WebPlatform::WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) {
+  qm_page_wait(static_cast<double>(std::max<std::int64_t>(wait_us, 0)) / 1000.0,
+               present_pending_ ? 1 : 0);
+  TakeKeys(keys);
+  Resized();
 }
 
 // F12: the screen at 4:3 (1280 x 960), as sharp as the window shows it,
 // handed to the browser as a download.
-void WebPlatform::SaveScreenshot() {
+std::string WebPlatform::SaveScreenshot() {
   constexpr int kW = 1280, kH = 960;
   Plane view = plane_;
   if (cursor_ && cursor_lit_) host::DrawEntryCursor(view, mode_, *cursor_);
@@ -388,69 +318,22 @@ void WebPlatform::SaveScreenshot() {
   scaler.Draw(pixels.data(), big.data(), kW);
   const std::string name = host::PictureName(Scene(), LocalTimeNow(), ".png");
   qm_page_save_picture(big.data(), kW, kH, name.c_str());
-  controls_.Report("saved " + name, RealMicros());
-}
-
-std::string WebPlatform::Scene() const {
-  return host::SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
+  return "saved " + name;
 }
 
 // Shift+F12: an animated GIF of the screen at 640 x 480 on the program's
 // clock, handed to the browser as a download when it stops.
-void WebPlatform::ToggleRecording() {
-  if (!recorder_) {
-    recorder_ = std::make_unique<host::ScreenRecorder>();
-    recording_scene_ = Scene();
-    recording_started_ = LocalTimeNow();
-    recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
-    controls_.SetRecording(true);
-    return;
-  }
-  const std::string gif = recorder_->Finish(ProgramMicros());
-  recorder_.reset();
-  controls_.SetRecording(false);
-  if (gif.empty()) {
-    controls_.Report("recording not saved", RealMicros());
-    return;
-  }
-  const std::string name = host::PictureName(recording_scene_, recording_started_, ".gif");
+std::string WebPlatform::SaveRecording(const std::string& scene, const std::tm& started,
+                                       const std::string& gif) {
+  if (gif.empty()) return "recording not saved";
+  const std::string name = host::PictureName(scene, started, ".gif");
   qm_page_save_file(gif.data(), static_cast<int>(gif.size()), name.c_str(), "image/gif");
-  controls_.Report("saved " + name, RealMicros());
+  return "saved " + name;
 }
 
-void WebPlatform::UpdateTitle() {
-  std::string title = controls_.Title(RealMicros());
-  if (title == title_) return;
-  title_ = std::move(title);
-  qm_page_title(title_.c_str());
-}
-
-// The cursor blinks in real time; while frozen it stays lit.
-void WebPlatform::UpdateCursorBlink() {
-  const bool lit =
-      cursor_ && (controls_.Frozen() || host::CursorLit(cursor_moved_us_, RealMicros()));
-  if (lit == cursor_lit_) return;
-  cursor_lit_ = lit;
-  present_pending_ = true;
-}
-
-void WebPlatform::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
-  cursor_ = cursor;
-  cursor_moved_us_ = RealMicros();     // lit at once after every key
-  cursor_lit_ = !cursor_.has_value();  // forces the update below
-  UpdateCursorBlink();
-  present_pending_ = true;
-}
+void WebPlatform::ShowTitle(const std::string& title) { qm_page_title(title.c_str()); }
 
 // --- screen -----------------------------------------------------------------
-
-void WebPlatform::ShowPlane(const Plane& plane, int mode) {
-  plane_ = plane;
-  mode_ = mode;
-  present_pending_ = true;
-  if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
-  PresentIfDue();
-}
 
 void WebPlatform::PresentIfDue() {
   if (present_pending_ && qm_page_frame_ready()) Present();
