@@ -97,32 +97,7 @@ sleep 1
 for _ in $(seq 40); do xdotool key F11; done
 t0=$(date +%s%N)
 # As a window manager's close button does: WM_DELETE_WINDOW.
-python3 - "$win" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                         ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("l", ctypes.c_long * 5),
-                ("pad", ctypes.c_long * 24)]
-dpy = x.XOpenDisplay(None)
-ev = ClientMessage()
-ev.type = 33  # ClientMessage
-ev.window = int(sys.argv[1])
-ev.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-ev.format = 32
-ev.l[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(dpy, ev.window, 0, 0, ctypes.byref(ev))
-x.XFlush(dpy)
-PY
+send_close "$win"
 wait "$prog_pid" 2>/dev/null
 t1=$(date +%s%N)
 prog_pid=""

@@ -1,7 +1,6 @@
 // The classroom options of the headless driver: the entry cursor after each
 // editing key, the paper colours in pictures, and the GIF recording of a run.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <map>
@@ -9,6 +8,7 @@
 #include "gif_decode.h"
 #include "platform/host/palette.h"
 #include "platform/host/scaler.h"
+#include "png_decode.h"
 #include "scenario.h"
 
 namespace qm {
@@ -111,20 +111,7 @@ TEST(ClassroomCursor, MovesToTheNextRowWithTheText) {
   EXPECT_EQ(Cells(home.text[home.cursor->row - 1]), 80) << "the first row is full";
 }
 
-std::vector<std::uint32_t> ReadPng(const std::string& path, unsigned& w, unsigned& h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-  w = image.width;
-  h = image.height;
-  std::vector<std::uint32_t> px(rgb.size() / 3);
-  for (std::size_t i = 0; i < px.size(); ++i)
-    px[i] = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
-  return px;
-}
+using testing_png::ReadPng;
 
 TEST(ClassroomCursor, PicturesShowItOnlyWhenAskedFor) {
   const std::string keys = kToLengthPrompt + "250{Left}{shot " + TempPath("cur.png") + "}";

@@ -1,7 +1,6 @@
 // The window's pictures: a sharp 4:3 PNG of the screen, saved under a new
 // name in the pictures folder.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,26 +8,14 @@
 
 #include "platform/host/palette.h"
 #include "platform/host/screenshot.h"
+#include "png_decode.h"
 
 namespace qm::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint32_t> DecodePng(const std::string& bytes, unsigned& w, unsigned& h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-  w = image.width;
-  h = image.height;
-  std::vector<std::uint32_t> px(rgb.size() / 3);
-  for (std::size_t i = 0; i < px.size(); ++i)
-    px[i] = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
-  return px;
-}
+using testing_png::DecodePng;
 
 TEST(HostScreenshot, APngAt4To3WithEveryPlanePixelInItsPlace) {
   // A mode-1 line of the four colours, each 8 plane pixels wide, on line 100.

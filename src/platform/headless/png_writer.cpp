@@ -1,7 +1,5 @@
 #include "platform/headless/png_writer.h"
 
-#include <png.h>
-
 #include <vector>
 
 #include "platform/headless/files.h"
@@ -18,19 +16,7 @@ std::vector<std::uint8_t> EncodePlanePng(const Plane& plane, int mode, host::Pal
     rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kPlaneWidthBits;
-  image.height = kPlaneHeight;
-  image.format = PNG_FORMAT_RGB;
-  // Into memory first: the library's own file writing removes the file it
-  // was given when it fails, even a device or a link.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) return {};
-  std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
-  png.resize(size);
-  return png;
+  return EncodeRgbPng(rgb, kPlaneWidthBits, kPlaneHeight);
 }
 
 bool WritePlanePng(const std::string& path, const Plane& plane, int mode, host::PaletteKind palette,

@@ -10,6 +10,11 @@
 
 namespace qm {
 
+// Encodes w x h 8-bit RGB as PNG bytes (empty if the encoder fails): libpng
+// natively, Node's zlib in the Node build.
+std::vector<std::uint8_t> EncodeRgbPng(const std::vector<unsigned char>& rgb, int width,
+                                       int height);
+
 // The picture as PNG bytes (empty if the encoder fails).
 std::vector<std::uint8_t> EncodePlanePng(const Plane& plane, int mode,
                                          host::PaletteKind palette = host::PaletteKind::Classic);
