@@ -20,12 +20,12 @@ execute_process(
 
 configure_file(${PKG_SRC}/app.desktop.in ${PKG_OUT}/${QUILLMERE_APP_ID}.desktop @ONLY)
 configure_file(${PKG_SRC}/metainfo.xml.in ${PKG_OUT}/${QUILLMERE_APP_ID}.metainfo.xml @ONLY)
-configure_file(${PKG_SRC}/quillmere.6.in ${PKG_OUT}/quillmere.6 @ONLY)
+configure_file(${PKG_SRC}/quillmere.1.in ${PKG_OUT}/quillmere.1 @ONLY)
 configure_file(${PKG_SRC}/changelog.in ${PKG_OUT}/changelog @ONLY)
 
 # Compressed as Debian keeps them, reproducibly (no name or time inside).
 find_program(GZIP gzip REQUIRED)
-foreach(doc quillmere.6 changelog)
+foreach(doc quillmere.1 changelog)
   add_custom_command(
     OUTPUT ${PKG_OUT}/${doc}.gz
     COMMAND ${GZIP} -9nc ${PKG_OUT}/${doc} > ${PKG_OUT}/${doc}.gz
@@ -56,7 +56,7 @@ if(TARGET qm_sdl)
     COMMENT "Drawing the window's icon")
   target_sources(qm_sdl PRIVATE ${WINDOW_ICON_CPP})
 endif()
-add_custom_target(desktop_files ALL DEPENDS ${ICON_OUTPUTS} ${PKG_OUT}/quillmere.6.gz
+add_custom_target(desktop_files ALL DEPENDS ${ICON_OUTPUTS} ${PKG_OUT}/quillmere.1.gz
                                             ${PKG_OUT}/changelog.gz)
 
 # The metainfo's screenshots, made by the headless driver; they are published
@@ -81,7 +81,7 @@ install(FILES ${PKG_OUT}/${QUILLMERE_APP_ID}.desktop
 install(FILES ${PKG_OUT}/${QUILLMERE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PKG_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${PKG_OUT}/quillmere.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PKG_OUT}/quillmere.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md LICENSE ${PKG_SRC}/copyright ${PKG_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -33,7 +33,7 @@ desktops=("$root"/share/applications/*.desktop)
 desktop=${desktops[0]}
 id=$(basename "$desktop" .desktop)
 metainfo=$root/share/metainfo/$id.metainfo.xml
-man_page=$root/share/man/man6/quillmere.6.gz
+man_page=$root/share/man/man1/quillmere.1.gz
 doc=$root/share/doc/quillmere
 echo "application id $id"
 [[ $id =~ ^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){2,}$ ]] || bad "$id is not a reverse-DNS id"
@@ -92,7 +92,7 @@ done
 # --- one version ----------------------------------------------------------------
 [ "$("$bin" --version)" = "quillmere $version" ] ||
   bad "--version says '$("$bin" --version)', the metainfo's release is $version"
-zcat "$man_page" | grep -q "^\.TH QUILLMERE 6 .*\"quillmere $version\"" ||
+zcat "$man_page" | grep -q "^\.TH QUILLMERE 1 .*\"quillmere $version\"" ||
   bad "the manual page is not of version $version"
 zcat "$doc/changelog.gz" | head -1 | grep -q "^quillmere ($version)" ||
   bad "the changelog does not start with version $version"
