@@ -7,9 +7,11 @@ checked, touched up where needed and committed. make_artwork.py reads only
 the grids, so the build never needs these fonts.
 
   12-pixel Chinese: xfonts-wqy, wenquanyi_9pt.pcf (WenQuanYi Bitmap Song)
-  title glyphs:     fonts-droid-fallback, DroidSansFallbackFull.ttf, rendered
-                    at 24 pixels high and twice as wide, which the tall pixels
-                    of the 640x200 screen turn back into a square character
+  title glyphs:     fonts-wqy-zenhei, wqy-zenhei.ttc (WenQuanYi Zen Hei),
+                    rendered at 24 pixels high and twice as wide, which the
+                    tall pixels of the 640x200 screen turn back into a square
+                    character; its strokes are widened a little so that they
+                    keep two pixels across at this size
   Python Imaging:   python3-pil (only for the title glyphs)
 
 Usage: tools/render_art_fonts.py [data-dir]
@@ -21,7 +23,7 @@ import struct
 import sys
 
 WQY_PCF = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf"
-TITLE_TTF = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+TITLE_TTF = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
 
 # --------------------------------------------------------------------------
 # PCF bitmap fonts
@@ -234,13 +236,15 @@ def help_line(cjk):
 # Title glyphs from a scalable font
 
 
-def title_glyphs(text, font_path=TITLE_TTF, width=48, height=24, ink_rows=20):
+def title_glyphs(text, font_path=TITLE_TTF, width=48, height=24, ink_rows=20, embolden=4):
     from PIL import Image, ImageDraw, ImageFont
 
     # Render large, twice as wide as high, then reduce by area: a pixel is
     # set when enough of it is ink, which keeps the strokes even. All ten
     # share one placement (the union of their ink boxes, centred) so they
     # line up in the title row, with a small gap between neighbours.
+    # `embolden` widens every stroke by that many pixels of the large
+    # rendering (16 to a pixel of the result) on each side.
     scale = 16
     probe = ImageFont.truetype(font_path, 100 * scale)
     boxes = [probe.getbbox(ch) for ch in text]
@@ -257,7 +261,8 @@ def title_glyphs(text, font_path=TITLE_TTF, width=48, height=24, ink_rows=20):
     out = []
     for ch in text:
         big = Image.new("L", (cell_w, cell_h), 0)
-        ImageDraw.Draw(big).text((ox, oy), ch, fill=255, font=font)
+        ImageDraw.Draw(big).text((ox, oy), ch, fill=255, font=font,
+                                 stroke_width=embolden, stroke_fill=255)
         wide = big.resize((width * scale, height * scale), Image.NEAREST)
         small = wide.resize((width, height), Image.BOX)
         rows = ["".join("#" if small.getpixel((x, y)) >= THRESHOLD else "."
@@ -278,7 +283,7 @@ def drop_specks(row):
     return "".join(cells)
 
 
-THRESHOLD = 110
+THRESHOLD = 100
 
 # --------------------------------------------------------------------------
 # Output

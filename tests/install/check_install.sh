@@ -97,6 +97,14 @@ zcat "$man_page" | grep -q "^\.TH QUILLMERE 1 .*\"quillmere $version\"" ||
 zcat "$doc/changelog.gz" | head -1 | grep -q "^quillmere ($version)" ||
   bad "the changelog does not start with version $version"
 for f in README.md LICENSE copyright; do [ -s "$doc/$f" ] || bad "no $f in $doc"; done
+# One licence expression for the whole program, the same in the metainfo,
+# the copyright file and the README (where it may be wrapped).
+spdx=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")
+[[ $spdx == *" AND "*"WITH Font-exception-2.0"* ]] || bad "the metainfo's licence is '$spdx'"
+flat() { tr -s ' \n' '  ' <"$1"; }
+for f in copyright README.md; do
+  flat "$doc/$f" | grep -qF "$spdx" || bad "$f does not state the licence $spdx"
+done
 
 # --- the manual page ------------------------------------------------------------------
 if have man; then
