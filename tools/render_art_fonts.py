@@ -14,6 +14,14 @@ the grids, so the build never needs these fonts.
                     keep two pixels across at this size
   Python Imaging:   python3-pil (only for the title glyphs)
 
+The English lettering (the same pictures, in the *_en.txt grids) comes from
+the fixed fonts of xfonts-base, which are in the public domain:
+
+  12-pixel Latin:   6x12.pcf.gz, whose letters stand on the same baseline
+                    as the 12-pixel Chinese
+  title letters:    12x24.pcf.gz, each letter drawn twice as wide, two to a
+                    48x24 title cell
+
 Usage: tools/render_art_fonts.py [data-dir]
 """
 
@@ -23,6 +31,8 @@ import struct
 import sys
 
 WQY_PCF = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf"
+LATIN_PCF = "/usr/share/fonts/X11/misc/6x12.pcf.gz"
+LATIN_TITLE_PCF = "/usr/share/fonts/X11/misc/12x24.pcf.gz"
 TITLE_TTF = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
 
 # --------------------------------------------------------------------------
@@ -178,6 +188,12 @@ class Line:
             _, asc, rows = self.cjk.glyph(ch)
             self._paste(rows, asc)
 
+    def letters(self, font, text):
+        """Text in a Latin bitmap font, each glyph at its advance."""
+        for ch in text:
+            _, asc, rows = font.glyph(ch)
+            self._paste(rows, asc)
+
     def latin(self, text, gap=1):
         for i, ch in enumerate(text):
             if i:
@@ -230,6 +246,61 @@ def help_line(cjk):
         for y in range(Line.HEIGHT):
             out[y] += "." * (start - len(out[y])) + r[y]
     return [row + "." * (total - len(row)) for row in out]
+
+
+def english_caption(latin, text, width):
+    line = Line(None)
+    line.letters(latin, text)
+    rows = line.rows()
+    # The font's glyphs end in a blank column: centre the ink, not the advance.
+    while rows[0] and all(r[-1] == "." for r in rows):
+        rows = [r[:-1] for r in rows]
+    pad = width - len(rows[0])
+    if pad < 0:
+        raise ValueError("%r is %d wide, more than %d" % (text, len(rows[0]), width))
+    return ["." * (pad // 2) + r + "." * (pad - pad // 2) for r in rows]
+
+
+def english_help_line(latin):
+    """The menu's key help in English, 481 pixels wide, as the Chinese one:
+    three groups spread evenly."""
+    groups = ["ESC: quit", "\u2190\u2192 or A~V: choose", "ENTER: run"]
+    drawn = []
+    for text in groups:
+        g = Line(None)
+        g.letters(latin, text)
+        drawn.append(g.rows())
+    return spread(drawn, 481)
+
+
+def spread(drawn, total):
+    used = sum(len(r[0]) for r in drawn)
+    gap = (total - used) / len(drawn)
+    out = [""] * Line.HEIGHT
+    for i, r in enumerate(drawn):
+        start = round(gap / 2 + i * gap + sum(len(q[0]) for q in drawn[:i]))
+        for y in range(Line.HEIGHT):
+            out[y] += "." * (start - len(out[y])) + r[y]
+    return [row + "." * (total - len(row)) for row in out]
+
+
+def english_title_glyphs(font, text, width=48, height=24):
+    """Ten 48x24 cells, two letters of the 12x24 font to a cell, each letter
+    doubled across (the screen's pixels are tall), read left to right."""
+    if len(text) != 20:
+        raise ValueError("the title row holds 20 letters")
+    cells = []
+    for k in range(10):
+        rows = [""] * height
+        for ch in text[2 * k:2 * k + 2]:
+            adv, asc, glyph = font.glyph(ch)
+            top = 0
+            for y in range(height):
+                src = y - top
+                line = glyph[src] if 0 <= src < len(glyph) else "." * adv
+                rows[y] += "".join(c * 2 for c in line)
+        cells.append([r.ljust(width, ".")[:width] for r in rows])
+    return cells
 
 
 # --------------------------------------------------------------------------
@@ -302,6 +373,14 @@ CAPTIONS = [("caption1", "物理", 32), ("caption2", "力学部分", 64),
             ("caption3", "振动和波", 64), ("caption4", "程序编制", 64),
             ("caption5", "出版发行", 64)]
 TITLE_ORDER = "微机理演物示中软高件"
+# The stream holds the title cells in the order they are placed, from the
+# centre outwards: cell 5 and 6, then 4 and 7, ... (1-based, left to right).
+STREAM_CELLS = [4, 5, 3, 6, 2, 7, 1, 8, 0, 9]
+
+CAPTIONS_EN = [("caption1", "Phys.", 32), ("caption2", "Mechanics", 64),
+               ("caption3", "Waves", 64), ("caption4", "Written by", 64),
+               ("caption5", "Published", 64)]
+TITLE_EN = "SENIOR PHYSICS DEMOS"
 
 
 def main():
@@ -320,7 +399,29 @@ def main():
                 note + "; The ten large title characters, in stream order.\n",
                 [("glyph%d" % (i + 1), rows, ch) for i, (ch, rows) in
                  enumerate(zip(TITLE_ORDER, title_glyphs(TITLE_ORDER)))])
+    english(data, note)
+
+
+def english(data, note):
+    latin = PcfFont(LATIN_PCF)
+    write_grids(os.path.join(data, "captions_en.txt"),
+                note + "; The five caption images in English, in stream order.\n",
+                [(n, english_caption(latin, t, w), t) for n, t, w in CAPTIONS_EN])
+    write_grids(os.path.join(data, "help_line_en.txt"),
+                note + "; The menu's key help in English, drawn at (48, 0).\n",
+                [("help_line", english_help_line(latin), "")])
+    cells = english_title_glyphs(PcfFont(LATIN_TITLE_PCF), TITLE_EN)
+    write_grids(os.path.join(data, "title_glyphs_en.txt"),
+                note + "; The title row in English, ten cells in stream order.\n",
+                [("glyph%d" % (i + 1), cells[c], repr(TITLE_EN[2 * c:2 * c + 2]))
+                 for i, c in enumerate(STREAM_CELLS)])
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:2] == ["--english"]:
+        english(sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "..", "data"),
+            "; Rendered by tools/render_art_fonts.py, then checked by hand.\n"
+            "; '#' is a set pixel, '.' a clear one. make_artwork.py reads this.\n")
+    else:
+        main()

@@ -137,6 +137,13 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         error = "--speed is 1, 1/2, 1/4 or 1/8, not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--lang") {
+      if (!value(v)) return std::nullopt;
+      if (v != "zh" && v != "en") {
+        error = "--lang is zh or en, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.language = v == "en" ? Language::kEnglish : Language::kChinese;
     } else if (a == "--mute") {
       o.mute = true;
     } else if (a == "--clock") {
@@ -275,7 +282,7 @@ RunResult RunHeadless(const DriverOptions& options) {
   if (options.record) recorded.emplace(platform, options);
   Console con(recorded ? static_cast<Platform&>(*recorded) : platform);
   con_ptr = &con;
-  const ProgramEnd end = RunProgram(con);
+  const ProgramEnd end = RunProgram(con, options.language);
   result.exit_code = end.exit_code;
   result.fatal_message = end.fatal_message;
   result.plane = con.Raster();
@@ -348,7 +355,7 @@ int RunMain(int argc, char** argv) {
     std::cerr << "quillmere: " << error << "\n";
     return 1;
   }
-  return RunProgram(*platform).exit_code;
+  return RunProgram(*platform, options->language).exit_code;
 #else
   std::cerr << "quillmere: this build has no window; run with --headless\n";
   return 1;

@@ -8,6 +8,7 @@
 
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
+#include "shell/english.h"
 
 namespace qm {
 
@@ -25,6 +26,7 @@ struct DriverOptions {
   int speed_divisor = 1;                      // --speed 1/divisor
   bool mute = false;                          // no notes, no beep (the window)
   bool poll_every_ms = false;                 // no jumps over idle loops (for tests)
+  Language language = Language::kChinese;     // --lang zh|en
 };
 
 // The screen as a {shot}/{text} item of the key script found it.

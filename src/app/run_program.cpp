@@ -6,10 +6,10 @@
 
 namespace qm {
 
-ProgramEnd RunProgram(Console& con) {
+ProgramEnd RunProgram(Console& con, Language language) {
   ProgramEnd end;
   try {
-    MainProgram(con);
+    MainProgram(con, language);
   } catch (const StopRequested&) {
   } catch (const ConsoleError& e) {
     end.exit_code = 3;
@@ -23,9 +23,9 @@ ProgramEnd RunProgram(Console& con) {
   return end;
 }
 
-ProgramEnd RunProgram(Platform& platform) {
+ProgramEnd RunProgram(Platform& platform, Language language) {
   Console con(platform);
-  return RunProgram(con);
+  return RunProgram(con, language);
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "platform/platform.h"
+#include "shell/english.h"
 
 namespace qm {
 
@@ -17,10 +18,10 @@ struct ProgramEnd {
 // StopRequested. A fatal Console error goes to standard error (its message,
 // then "in" and the fault mark) and becomes the program's last screen, which
 // waits for one key; a stop while it waits still ends with status 3.
-ProgramEnd RunProgram(Console& con);
+ProgramEnd RunProgram(Console& con, Language language = Language::kChinese);
 
 // The same on a Console of its own over `platform`, for a backend that needs
 // nothing of the Console once the program has ended.
-ProgramEnd RunProgram(Platform& platform);
+ProgramEnd RunProgram(Platform& platform, Language language = Language::kChinese);
 
 }  // namespace qm

@@ -270,8 +270,17 @@ void Console::WriteByte(unsigned char b) {
   }
 }
 
+std::string_view Console::Translate(std::string_view gb) const {
+  if (catalogue_ == nullptr) return gb;
+  bool chinese = false;
+  for (const char c : gb) chinese = chinese || static_cast<unsigned char>(c) >= 0x80;
+  if (!chinese) return gb;
+  return catalogue_->Find(gb).value_or(gb);
+}
+
 void Console::PrintText(std::string_view s, AfterPrint after) {
   RequireMode();
+  s = Translate(s);
   const int left = pending_ ? 0 : Columns() - col_ + 1;
   if (static_cast<int>(std::min<std::size_t>(s.size(), 100000)) > left && (pending_ || col_ != 1))
     WrapLine();

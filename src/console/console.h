@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/image.h"
+#include "console/text_catalogue.h"
 #include "console/tune.h"
 #include "platform/keys.h"  // the key strings PollKey returns
 #include "platform/platform.h"
@@ -65,11 +66,20 @@ class Console {
   // s is GB2312 bytes (use the _gb literal for Chinese text in the source).
   // The cursor stays behind the text, or with kNewLine moves to the start of
   // the next line (scrolling the text window at its bottom).
+  // With a catalogue set, a text holding Chinese that the catalogue knows is
+  // printed in its translation instead.
   void PrintText(std::string_view s, AfterPrint after = AfterPrint::kStay);
   void PrintNumber(float x, AfterPrint after = AfterPrint::kStay);
   int CursorColumn() const;
   int CursorRow() const { return row_; }
   int Columns() const { return mode_ == 1 ? 40 : 80; }
+
+  // The language of the texts: none (the program's own Chinese) or a
+  // catalogue of translations, which must outlive the Console.
+  void SetCatalogue(const TextCatalogue* catalogue) { catalogue_ = catalogue; }
+  const TextCatalogue* Catalogue() const { return catalogue_; }
+  // `gb` in the catalogue's language (itself without one, or when unknown).
+  std::string_view Translate(std::string_view gb) const;
 
   // --- drawing (clipped silently) ----------------------------------------
   void DrawLine(double x1, double y1, double x2, double y2, int colour = -1,
@@ -168,6 +178,7 @@ class Console {
   TuneState music_;
   std::string fault_mark_ = "MainProgram";
   std::optional<EntryCursor> entry_cursor_;  // as last told to the platform
+  const TextCatalogue* catalogue_ = nullptr;
 };
 
 }  // namespace qm

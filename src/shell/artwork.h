@@ -18,11 +18,14 @@ extern const std::array<const char*, 71> kKeyBarHex;
 // images (26 + 4 x 50 words), the ten title glyphs (74 words each), then the
 // help line (368 words). Header words included.
 std::span<const std::uint16_t> BuiltinImageStream();
+// The same pictures lettered in English, word for word the same sizes.
+std::span<const std::uint16_t> EnglishImageStream();
 
 // Reads the built-in image stream strictly in sequence.
 class ImageStream {
  public:
   ImageStream() : words_(BuiltinImageStream()) {}
+  explicit ImageStream(std::span<const std::uint16_t> words) : words_(words) {}
   // Copies the next `count` words into the start of `image`'s storage.
   void Read(ImageArray& image, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) image[i] = words_[pos_ + i];

@@ -1,5 +1,6 @@
 #include "shell/lesson_table.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/glyphs.h"
@@ -13,6 +14,14 @@ namespace {
 std::string Padded(int lead, const char* text, int trail) {
   return std::string(static_cast<std::size_t>(lead), ' ') + Utf8ToGb2312(text) +
          std::string(static_cast<std::size_t>(trail), ' ');
+}
+
+// `text` after `lead` blanks, blanks up to `width` bytes.
+std::string FittedTo(int width, int lead, std::string_view text) {
+  std::string out = std::string(static_cast<std::size_t>(std::max(lead, 0)), ' ');
+  out += text;
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
 }
 
 int HexDigit(char c) {
@@ -73,11 +82,19 @@ void DecodeKeyBar(ImageArray& key_bar) {
   }
 }
 
-void LoadMenuTables(MenuTables& tables) {
+void LoadMenuTables(MenuTables& tables, const TextCatalogue* catalogue) {
   for (int k = 0; k < kLessonCount; ++k) {
     const LessonRow& row = LessonTable()[static_cast<std::size_t>(k)];
     tables.titles[k] = Padded(row.title_lead, row.title, row.title_trail);
     tables.goals[k] = Padded(row.goal_lead, row.goal, row.goal_trail);
+    if (catalogue == nullptr) continue;
+    if (const auto title = catalogue->FindMenuTitle(Utf8ToGb2312(row.title))) {
+      tables.titles[k] = FittedTo(kTitleBytes, row.title_lead, *title);
+    }
+    if (const auto goal = catalogue->Find(Utf8ToGb2312(row.goal))) {
+      tables.goals[k] =
+          FittedTo(kGoalBytes, (kGoalBytes - static_cast<int>(goal->size())) / 2, *goal);
+    }
   }
   DecodeKeyBar(tables.key_bar);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/image.h"
+#include "console/text_catalogue.h"
 #include "shell/frame.h"
 
 namespace qm {
@@ -40,7 +41,9 @@ struct MenuTables {
   ImageArray key_bar = ImageArray(kKeyBarWords);  // `KeyBar`
 };
 
-void LoadMenuTables(MenuTables& tables);
+// Fills the titles and goal lines in the Console's language: an English
+// title keeps the one blank before it, an English goal line is centred.
+void LoadMenuTables(MenuTables& tables, const TextCatalogue* catalogue = nullptr);
 
 // Decodes "02380014" followed by the 71 strings into words.
 void DecodeKeyBar(ImageArray& key_bar);

@@ -93,14 +93,16 @@ void RunMenu(Console& con, Shell& shell) {
 
 }  // namespace
 
-void MainProgram(Console& con) {
+void MainProgram(Console& con, Language language) {
+  const bool english = language == Language::kEnglish;
+  con.SetCatalogue(english ? &EnglishCatalogue() : nullptr);
   Shell shell;
-  ImageStream stream;
+  ImageStream stream(english ? EnglishImageStream() : BuiltinImageStream());
   ImageArray captions[5] = {ImageArray(kCaptionWords[0]), ImageArray(kCaptionWords[1]),
                             ImageArray(kCaptionWords[2]), ImageArray(kCaptionWords[3]),
                             ImageArray(kCaptionWords[4])};
   for (int i = 0; i < 5; ++i) stream.Read(captions[i], kCaptionWords[i]);
-  LoadMenuTables(shell.tables);
+  LoadMenuTables(shell.tables, con.Catalogue());
   con.SetFaultMark("TitleSequence");
   ShowTitleSequence(con, kEnglishTitle, captions, stream, shell.goal_line);
   stream.Read(shell.help_line, kHelpLineWords);

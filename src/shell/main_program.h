@@ -3,9 +3,12 @@
 #pragma once
 
 #include "console/console.h"
+#include "shell/english.h"
 
 namespace qm {
 
-void MainProgram(Console& con);
+// In English the Console prints from the English catalogue, and the
+// lettered pictures (captions, title glyphs, help line) are the English ones.
+void MainProgram(Console& con, Language language = Language::kChinese);
 
 }  // namespace qm

@@ -55,9 +55,10 @@ void BuildScreen(Console& con, std::string_view english_title,
   con.PutImageXor(216, 146, captions[3]);  // "程序编制", before the credits
 
   con.Locate(9, 40);
-  for (char byte : Utf8ToGb2312(kCredits)) con.PrintText(std::string(1, byte));
+  const std::string credits(con.Translate(Utf8ToGb2312(kCredits)));
+  for (char byte : credits) con.PrintText(std::string(1, byte));
 
-  std::string date = "1992.12. " + Utf8ToGb2312(kPublisher);
+  std::string date = "1992.12. " + std::string(con.Translate(Utf8ToGb2312(kPublisher)));
   date.resize(kDateLineBytes, ' ');
   con.Locate(10, 28);
   con.PrintText(date);
