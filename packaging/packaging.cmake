@@ -6,7 +6,9 @@ set(QUILLMERE_RELEASE_DATE "2026-12-23")  # the date of this version's release
 set(QUILLMERE_HOMEPAGE "https://quillmere.org/")
 set(QUILLMERE_SCREENSHOT_URL "${QUILLMERE_HOMEPAGE}screenshots/${PROJECT_VERSION}")
 set(QUILLMERE_MAINTAINER "Quillmere developers <developers@quillmere.org>")
-set(QUILLMERE_ICON_SIZES 16 22 24 32 48 64 128 256)
+# Every size a desktop asks for; N@2 is the N icon of screens that draw two
+# pixels to one (2N pixels).
+set(QUILLMERE_ICON_SIZES 16 20 22 24 32 40 48 64 80 96 128 256 20@2 40@2 80@2 96@2)
 
 set(PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(PKG_SRC ${CMAKE_SOURCE_DIR}/packaging)
@@ -34,9 +36,10 @@ foreach(doc quillmere.1 changelog)
 endforeach()
 
 # The icons, drawn in data/ and turned into every size by the generator.
-set(ICON_OUTPUTS ${PKG_OUT}/icons/hicolor/scalable/apps/${QUILLMERE_APP_ID}.svg)
+set(ICON_OUTPUTS)
 foreach(size ${QUILLMERE_ICON_SIZES})
-  list(APPEND ICON_OUTPUTS ${PKG_OUT}/icons/hicolor/${size}x${size}/apps/${QUILLMERE_APP_ID}.png)
+  string(REGEX REPLACE "^([0-9]+)" "\\1x\\1" folder ${size})  # 20@2 -> 20x20@2
+  list(APPEND ICON_OUTPUTS ${PKG_OUT}/icons/hicolor/${folder}/apps/${QUILLMERE_APP_ID}.png)
 endforeach()
 add_custom_command(
   OUTPUT ${ICON_OUTPUTS}

@@ -11,17 +11,20 @@ of square colour grids: 'k' black, 'c' cyan, 'm' magenta, 'w' white (the
 An icon of N pixels is made from the largest drawing whose size divides N,
 each drawn pixel becoming an N/SIZE square; failing that, from a drawing of
 N + 2 pixels whose outer ring is clear, with that ring left out. So every
-icon is whole pixels of a drawing, sharp at its size. The scalable icon is
-the largest drawing as one SVG square per run of pixels.
+icon is whole pixels of a drawing, sharp at its size. There is no scalable
+icon: smoothed at a size that is not a multiple of its drawing, its one-pixel
+outlines would blur away.
 
 Usage: tools/make_icons.py DRAWINGS APP_ID OUT_DIR SIZE...
-writes OUT_DIR/hicolor/NxN/apps/APP_ID.png for each SIZE and
-OUT_DIR/hicolor/scalable/apps/APP_ID.svg.
+writes OUT_DIR/hicolor/NxN/apps/APP_ID.png for each SIZE N, and for a SIZE
+written N@2 the doubled icon OUT_DIR/hicolor/NxN@2/apps/APP_ID.png of 2N
+pixels, for screens that draw two pixels to one.
        tools/make_icons.py --window-icon DRAWINGS SIZE OUT.cpp
 writes the SIZE icon as the window's RGBA table (platform/sdl/window_icon.h).
 """
 
 import os
+import shutil
 import struct
 import sys
 import zlib
@@ -100,26 +103,6 @@ def png(rows):
             + chunk(b"IEND", b""))
 
 
-def svg(rows):
-    size = len(rows)
-    rects = []
-    for y, row in enumerate(rows):
-        x = 0
-        while x < size:
-            ch = row[x]
-            end = x
-            while end < size and row[end] == ch:
-                end += 1
-            if ch in COLOURS:
-                rects.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
-                             % ((x, y, end - x) + COLOURS[ch]))
-            x = end
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
-            'viewBox="0 0 %d %d" shape-rendering="crispEdges">\n%s\n</svg>\n'
-            % (size, size, size, size, "\n".join(rects)))
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -152,11 +135,13 @@ def main(argv):
     if not drawings:
         sys.exit("%s: no drawings" % drawings_path)
     theme = os.path.join(out_dir, "hicolor")
-    for n in (int(v) for v in argv[4:]):
-        write(os.path.join(theme, "%dx%d" % (n, n), "apps", app_id + ".png"),
-              png(icon_rows(drawings, n)))
-    write(os.path.join(theme, "scalable", "apps", app_id + ".svg"),
-          svg(drawings[max(drawings)]).encode("utf-8"))
+    shutil.rmtree(theme, ignore_errors=True)  # no icon of an earlier size list stays
+    for size in argv[4:]:
+        n, _, scale = size.partition("@")
+        n, scale = int(n), int(scale or 1)
+        folder = "%dx%d" % (n, n) + ("@%d" % scale if scale > 1 else "")
+        write(os.path.join(theme, folder, "apps", app_id + ".png"),
+              png(icon_rows(drawings, n * scale)))
 
 
 if __name__ == "__main__":

@@ -121,13 +121,21 @@ if have man; then
 fi
 
 # --- the icons -------------------------------------------------------------------------
-# Every size exists at its size, in the program's four colours and clear
-# only: a blurred enlargement would blend them.
+# Every size a desktop asks for exists at its size (N@2: 2N pixels), in the
+# program's four colours and clear only: a blurred enlargement would blend
+# them. There is no scalable icon, which smoothing would blur at the sizes
+# that are not multiples of its drawing, and no icon of a size not listed.
 theme=$root/share/icons/hicolor
-for n in 16 22 24 32 48 64 128 256; do
-  png=$theme/${n}x$n/apps/$id.png
-  [ -f "$png" ] || { bad "no ${n}x$n icon"; continue; }
-  python3 - "$png" "$n" <<'EOF' || bad "the ${n}x$n icon is not sharp pixels of the palette"
+want_icons=()
+for n in 16 20 22 24 32 40 48 64 80 96 128 256 20@2 40@2 80@2 96@2; do
+  base=${n%@*}
+  folder=${base}x$base${n#"$base"}
+  px=$base
+  [ "$n" != "$base" ] && px=$((base * ${n#*@}))
+  png=$theme/$folder/apps/$id.png
+  want_icons+=("$png")
+  [ -f "$png" ] || { bad "no $folder icon"; continue; }
+  python3 - "$png" "$px" <<'EOF' || bad "the $folder icon is not sharp $px-pixel art of the palette"
 import subprocess, sys
 path, n = sys.argv[1], int(sys.argv[2])
 out = subprocess.run(["convert", path, "-format", "%w %h", "info:"], capture_output=True,
@@ -144,14 +152,19 @@ for i in range(0, len(raw), 4):
 assert len(seen) >= 3, "the icon has %d colours" % len(seen)
 EOF
 done
-svg=$theme/scalable/apps/$id.svg
-if [ ! -f "$svg" ]; then bad "no scalable icon"
-elif have rsvg-convert; then
-  # Drawn at 256 pixels, the scalable icon is exactly the 256 one.
-  rsvg-convert -w 256 -h 256 "$svg" -o "$work/svg256.png" || bad "rsvg-convert failed"
-  [ "$(compare -metric AE "$work/svg256.png" "$theme/256x256/apps/$id.png" null: 2>&1)" = 0 ] ||
-    bad "the scalable icon drawn at 256 differs from the 256 icon"
-fi
+extra=$(comm -23 <(find "$theme" -type f | sort) <(printf '%s\n' "${want_icons[@]}" | sort))
+[ -z "$extra" ] || bad "icons beyond the listed sizes: $extra"
+# The 20-pixel icon is a drawing of its own: the screen's black outline is
+# whole, not a 24 or 16 drawing scaled and broken.
+python3 - "$theme/20x20/apps/$id.png" <<'EOF' || bad "the 20x20 icon's screen has no whole outline"
+import subprocess, sys
+raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True,
+                     check=True).stdout
+px = lambda x, y: tuple(raw[3 * (20 * y + x):3 * (20 * y + x) + 3])
+ring = ([(x, 1) for x in range(1, 19)] + [(x, 14) for x in range(1, 19)] +
+        [(1, y) for y in range(1, 15)] + [(18, y) for y in range(1, 15)])
+sys.exit(any(px(x, y) != (0, 0, 0) for x, y in ring))
+EOF
 
 # --- the installed program ---------------------------------------------------------------
 "$bin" --headless --keys "{wait 31}I{Enter} {Enter}{wait 4}" --text "$work/lesson.txt" ||
