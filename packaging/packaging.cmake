@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 
 set(QUILLMERE_RELEASE_DATE "2026-12-23")  # the date of this version's release
 set(QUILLMERE_HOMEPAGE "https://quillmere.org/")
+set(QUILLMERE_BUGS_URL "${QUILLMERE_HOMEPAGE}bugs/")
+set(QUILLMERE_HELP_URL "${QUILLMERE_HOMEPAGE}help/")
 set(QUILLMERE_SCREENSHOT_URL "${QUILLMERE_HOMEPAGE}screenshots/${PROJECT_VERSION}")
 set(QUILLMERE_MAINTAINER "Quillmere developers <developers@quillmere.org>")
 # Every size a desktop asks for; N@2 is the N icon of screens that draw two
@@ -94,7 +96,7 @@ set(CPACK_PACKAGE_NAME quillmere)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUILLMERE_MAINTAINER})
 set(CPACK_PACKAGE_VENDOR "Quillmere developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "physics course for senior secondary school")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "physics course for senior secondary school, in Chinese")
 # CPack puts the summary above this.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quillmere teaches mechanics, oscillations and waves in 22 lessons, from

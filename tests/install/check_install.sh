@@ -42,14 +42,19 @@ echo "application id $id"
 key() { sed -n "s/^$1=//p" "$desktop"; }
 if have desktop-file-validate; then
   desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || bad "desktop-file-validate: $(cat "$work/dfv")"
-  grep -q 'error:' "$work/dfv" && bad "desktop-file-validate: $(cat "$work/dfv")"
+  # Not even a hint: one main category, so no menu lists the entry twice.
+  grep -qE 'error:|warning:|hint:' "$work/dfv" && bad "desktop-file-validate: $(cat "$work/dfv")"
 fi
 [ "$(key StartupWMClass)" = "$id" ] || bad "StartupWMClass is '$(key StartupWMClass)', not $id"
 [ "$(key Icon)" = "$id" ] || bad "Icon is '$(key Icon)', not $id"
 [ "$(key Exec)" = quillmere ] || bad "Exec is '$(key Exec)'"
-[ "$(key Categories)" = "Education;Science;Physics;" ] || bad "Categories: $(key Categories)"
-for k in Name 'Name\[zh_CN\]' Comment 'Comment\[zh_CN\]' Keywords; do
-  [ -n "$(key "$k")" ] || bad "the menu entry has no $k"
+[ "$(key Categories)" = "Education;Physics;" ] || bad "Categories: $(key Categories)"
+# Every text of the entry in English, in simplified Chinese and in the
+# traditional Chinese of Taiwan and Hong Kong.
+for k in Name GenericName Comment Keywords; do
+  for suffix in '' '\[zh_CN\]' '\[zh_TW\]' '\[zh_HK\]'; do
+    [ -n "$(key "$k$suffix")" ] || bad "the menu entry has no $k$suffix"
+  done
 done
 
 # --- the metainfo -------------------------------------------------------------
@@ -64,7 +69,7 @@ c = ET.parse(sys.argv[1]).getroot()
 print(c.findtext("id"))
 print(c.findtext("launchable"))
 print(c.find("releases/release").get("version"))
-print(len(c.findall("description/ul/li")))
+print(len([li for li in c.findall("description/ul/li") if not li.attrib]))
 for img in c.findall("screenshots/screenshot/image"):
     print(img.text.rsplit("/", 1)[-1], img.get("width"), img.get("height"))
 EOF
@@ -88,6 +93,33 @@ d = open(sys.argv[1], "rb").read(24)
 sys.exit(struct.unpack(">II", d[16:24]) != (int(sys.argv[2]), int(sys.argv[3])))
 EOF
 done
+
+# What a software centre is given: the catalog AppStream composes from the
+# installed tree keeps the Chinese description whole (it drops a language
+# whose description is translated only in part) and says the course is in
+# Chinese.
+if [ ! -x /usr/libexec/appstreamcli-compose ]; then
+  if [ -n "${CI:-}" ]; then bad "appstream-compose is not installed (scripts/setup installs it)"; else
+    echo "SKIP: appstream-compose is not installed (scripts/setup installs it)"; fi
+else
+  appstreamcli compose --no-net --origin=quillmere --prefix=/usr --result-root="$work/compose" \
+    "$(dirname "$root")" >"$work/compose.log" 2>&1 || bad "appstreamcli compose: $(cat "$work/compose.log")"
+  python3 - "$work/compose/usr/share/swcatalog/xml/quillmere.xml.gz" "$id" <<'EOF' ||
+import gzip, sys, xml.etree.ElementTree as ET
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+c = ET.parse(gzip.open(sys.argv[1])).getroot().find("component")
+assert c is not None and c.findtext("id") == sys.argv[2], "no component " + sys.argv[2]
+zh = [d for d in c.findall("description") if d.get(lang) == "zh_CN"]
+assert zh, "no Chinese description"
+items = zh[0].findall("ul/li")
+assert len(items) == 22 and all("\u4e00" <= li.text[2] <= "\u9fff" for li in items), \
+    "the Chinese description lists %d lessons" % len(items)
+paragraphs = [p.text for p in zh[0].findall("p")]
+assert len(paragraphs) == 3 and "虚拟时间" in paragraphs[-1], paragraphs
+assert [(l.text, l.get("percentage")) for l in c.findall("languages/lang")] == [("zh_CN", "100")]
+EOF
+    bad "the composed catalog: $(tail -3 "$work/compose.log")"
+fi
 
 # --- one version ----------------------------------------------------------------
 [ "$("$bin" --version)" = "quillmere $version" ] ||
