@@ -2,6 +2,7 @@
 // good one replaces only the regular file named, and nothing that is not a
 // regular file is ever removed or replaced. Also the key script file limits.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -238,6 +239,183 @@ TEST_F(OutputFile, SameFileSeesThroughSpellingsAndLinks) {
   EXPECT_TRUE(SameFile(d + "/new.png", d + "/../" + dir_.filename().string() + "/new.png"));
   EXPECT_FALSE(SameFile(d + "/a.png", d + "/b.png"));
   EXPECT_FALSE(SameFile(d + "/new.png", d + "/new.txt"));
+
+  // Hard links and descriptors are the file they lead to.
+  fs::create_hard_link(dir_ / "a.png", dir_ / "hard.png");
+  EXPECT_TRUE(SameFile(d + "/a.png", d + "/hard.png"));
+  const int fd = open((dir_ / "a.png").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(SameFile(d + "/a.png", "/dev/fd/" + std::to_string(fd)));
+  close(fd);
+  EXPECT_TRUE(SameFile("-", "/dev/stdout"));
+  EXPECT_TRUE(SameFile("-", "/proc/self/fd/1"));
+
+  // Two outputs may share a device that takes both in turn, not a file.
+  EXPECT_TRUE(OutputsCollide(d + "/a.png", d + "/hard.png"));
+  EXPECT_TRUE(OutputsCollide(d + "/new.png", d + "/./new.png"));
+  EXPECT_FALSE(OutputsCollide("/dev/null", "/dev/null"));
+  EXPECT_FALSE(OutputsCollide(d + "/a.png", d + "/new.png"));
+}
+
+// "-", /dev/stdout, /dev/fd/N and /proc/self/fd/N are the descriptor the
+// program was given, written where it stands: a pipe gets the bytes, a file
+// opened for appending keeps what it had, and no file of that name appears.
+TEST_F(OutputFile, WritesThroughTheDescriptorItWasGiven) {
+  const fs::path log = dir_ / "log.txt";
+  Put(log, "kept\n");
+  const int append_fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(append_fd, 0);
+  int pipe_fd[2];
+  ASSERT_EQ(pipe(pipe_fd), 0);
+  struct Case {
+    std::string path;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"/dev/fd/" + std::to_string(append_fd), "one\n"},
+      {"/proc/self/fd/" + std::to_string(append_fd), "two\n"},
+      {"/dev/fd/" + std::to_string(pipe_fd[1]), "through the pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_TRUE(WriteFileSafely(c.path, Bytes(c.bytes), error)) << error;
+  }
+  close(pipe_fd[1]);
+  char buf[64] = {};
+  EXPECT_EQ(read(pipe_fd[0], buf, sizeof buf - 1), 16);
+  EXPECT_STREQ(buf, "through the pipe");
+  close(pipe_fd[0]);
+  close(append_fd);
+  EXPECT_EQ(Slurp(log), "kept\none\ntwo\n");
+  EXPECT_EQ(Listing(dir_),
+            (std::map<std::string, std::string>{{"log.txt", "file kept\none\ntwo\n"}}))
+      << "nothing made or replaced in the folder";
+
+  // A descriptor that is not open, or open only for reading, is refused.
+  std::string error;
+  EXPECT_FALSE(WriteFileSafely("/dev/fd/987", Bytes("x"), error));
+  EXPECT_EQ(error, "cannot write /dev/fd/987: Bad file descriptor");
+  const int read_fd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(read_fd, 0);
+  const std::string read_path = "/dev/fd/" + std::to_string(read_fd);
+  EXPECT_FALSE(WriteFileSafely(read_path, Bytes("x"), error));
+  EXPECT_EQ(error, "cannot write " + read_path + ": Bad file descriptor");
+  close(read_fd);
+  EXPECT_EQ(Slurp(log), "kept\none\ntwo\n");
+}
+
+// A file whose hard links a rename would cut is written in place, every
+// name seeing the new bytes; it stays whole when the new bytes would pass
+// the file size limit.
+TEST_F(OutputFile, KeepsTheHardLinksOfAFileItReplaces) {
+  const fs::path a = dir_ / "a.txt", b = dir_ / "b.txt";
+  Put(a, "old contents, longer than the new");
+  fs::create_hard_link(a, b);
+  const auto inode = [](const fs::path& p) {
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t before = inode(a);
+  std::string error;
+  ASSERT_TRUE(WriteFileSafely(a.string(), Bytes("new"), error)) << error;
+  EXPECT_EQ(Slurp(b), "new");
+  EXPECT_EQ(inode(a), before);
+  EXPECT_EQ(fs::hard_link_count(a), 2u);
+  EXPECT_EQ(Listing(dir_).size(), 2u) << "nothing left beside";
+
+  const std::string big(100000, 'n');
+  const auto [limited, limit_error] = InChild(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &lim);
+      },
+      [&](std::string& e) { return WriteFileSafely(a.string(), Bytes(big), e); });
+  EXPECT_EQ(limited, 0);
+  EXPECT_EQ(limit_error, "cannot write " + a.string() + ": File too large");
+  EXPECT_EQ(Slurp(b), "new");
+  EXPECT_EQ(Listing(dir_).size(), 2u);
+}
+
+// Owner, group and permissions stay with the file: a file of another user
+// replaced by root is still theirs; a user who may write to a file of
+// someone else, but not give a new file away, writes it in place; a
+// read-only file is refused.
+TEST_F(OutputFile, KeepsOwnerAndGroupAndRefusesWhatTheUserCouldNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  fs::permissions(dir_, fs::perms::all);
+  const fs::path theirs = dir_ / "theirs.txt";
+  Put(theirs, "theirs");
+  ASSERT_EQ(chown(theirs.c_str(), 12345, 23456), 0);
+  ASSERT_EQ(chmod(theirs.c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileSafely(theirs.string(), Bytes("by root"), error)) << error;
+  struct stat st {};
+  ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u);
+  EXPECT_EQ(st.st_gid, 23456u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Slurp(theirs), "by root");
+
+  // Group-writable for the writer's group, owned by someone else.
+  ASSERT_EQ(chown(theirs.c_str(), 12345, 65534), 0);
+  ASSERT_EQ(chmod(theirs.c_str(), 0664), 0);
+  const fs::path ro = dir_ / "ro.txt";
+  Put(ro, "read-only");
+  ASSERT_EQ(chown(ro.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(ro.c_str(), 0444), 0);
+  const auto as_nobody = [] {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  };
+  const auto [shared, shared_error] = InChild(as_nobody, [&](std::string& e) {
+    return WriteFileSafely(theirs.string(), Bytes("shared"), e);
+  });
+  EXPECT_EQ(shared, 1) << shared_error;
+  ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u) << "the file was given to the writer";
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(Slurp(theirs), "shared");
+
+  const auto [refused, ro_error] = InChild(
+      as_nobody, [&](std::string& e) { return WriteFileSafely(ro.string(), Bytes("new"), e); });
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(ro_error, "cannot write " + ro.string() + ": Permission denied");
+  EXPECT_EQ(Slurp(ro), "read-only");
+  EXPECT_EQ(Listing(dir_).size(), 2u) << "nothing left beside";
+}
+
+// A signal that ends the program mid-write takes the half-made file with
+// it, and still ends the program as it would have.
+TEST_F(OutputFile, ASignalRemovesTheHalfMadeFile) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const fs::path f = dir_ / "big.gif";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      RemoveTempFilesOnSignals();
+      qm::OutputFile out;
+      std::string error;
+      if (!out.Open(f.string(), error)) _exit(1);
+      out.Write(Bytes("half a picture"));
+      if (::write(ready[1], "r", 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(Listing(dir_).size(), 1u) << "the file being made is there";
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+    EXPECT_TRUE(Listing(dir_).empty());
+  }
 }
 
 TEST_F(OutputFile, KeyScriptFileLimits) {

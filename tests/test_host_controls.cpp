@@ -98,6 +98,9 @@ TEST(HostControls, AReportStaysInTheTitleForAWhile) {
   EXPECT_EQ(c.Title(0),
             "Quillmere - muted - saved /home/?/?"
             "?/a.png");
+  // A line break, a tab or DEL in a folder's name would break the title.
+  c.Report("saved /home/a\nb/c\td\x7f/x.png", 0);
+  EXPECT_EQ(c.Title(0), "Quillmere - muted - saved /home/a?b/c?d?/x.png");
 }
 
 // A backend over the controls with a simulated real clock, as the window

@@ -1,6 +1,7 @@
 // The window's pictures: a sharp 4:3 PNG of the screen, saved under a new
 // name in the pictures folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,58 @@ TEST(HostScreenshot, SavingTwiceInTheSameSecondKeepsBoth) {
   EXPECT_EQ(fs::file_size(b), 6u);
   EXPECT_EQ(SavePicture("L", t, ".gif", "", env, error), "") << "an empty picture is not saved";
   EXPECT_FALSE(error.empty());
+  fs::remove_all(dir);
+}
+
+// A pictures folder that takes no new file passes the picture to the next
+// place (the current folder, then the temporary folder), and the saver is
+// told why, to say so. Run in a child that is not root, which every folder
+// would let in.
+TEST(HostScreenshot, APictureTheFolderCannotTakeGoesToTheNextPlace) {
+  std::string dir = (fs::path(testing::TempDir()) / "fallback-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string pictures = dir + "/Pictures", here = dir + "/here", tmp = dir + "/tmp";
+  for (const std::string& d : {pictures, here, tmp}) fs::create_directory(d);
+  fs::permissions(dir, fs::perms::all);
+  fs::permissions(tmp, fs::perms::all);
+  fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+  fs::permissions(here, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "XDG_PICTURES_DIR") return pictures;
+    if (std::string(name) == "TMPDIR") return tmp;
+    return std::nullopt;
+  };
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (chdir(here.c_str()) != 0) _exit(4);
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mday = 1;
+    std::string error, passed;
+    const std::string path = SavePicture("L", t, ".gif", "bytes", env, error, &passed);
+    const std::string msg = path + "\n" + passed + "\n" + error;
+    if (::write(out[1], msg.data(), msg.size()) < 0) _exit(5);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_EQ(msg, tmp + "/quillmere-L-2026-01-01-000000.gif\ncannot save in " + pictures +
+                     ": Permission denied\n");
+  EXPECT_EQ(fs::file_size(tmp + "/quillmere-L-2026-01-01-000000.gif"), 5u);
+  fs::permissions(pictures, fs::perms::owner_all, fs::perm_options::add);
+  fs::permissions(here, fs::perms::owner_all, fs::perm_options::add);
   fs::remove_all(dir);
 }
 

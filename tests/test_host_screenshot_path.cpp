@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "platform/host/screenshot_path.h"
@@ -50,7 +51,8 @@ TEST_F(HostPictures, FolderComesFromTheFirstSourceThatNamesAnExistingFolder) {
   const fs::path home = dir_ / "home";
   fs::create_directories(home);
   env_["HOME"] = home.string();
-  EXPECT_EQ(PicturesFolder(Env()), "") << "nothing: the current folder";
+  EXPECT_EQ(PicturesFolder(Env()), fs::current_path().string())
+      << "nothing: the current folder, named in full";
 
   fs::create_directories(home / "Pictures");
   EXPECT_EQ(PicturesFolder(Env()), (home / "Pictures").string());
@@ -90,11 +92,89 @@ TEST_F(HostPictures, UserDirsFileIsReadAsTheShellWould) {
       {"XDG_PICTURES_DIR=\"/unclosed\n", std::nullopt},
       {"XDG_VIDEOS_DIR=\"$HOME/Videos\"\n", std::nullopt},
       {"", std::nullopt},
+      // The shell's escapes inside double quotes.
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", "/h/My \"Pics\""},
+      {"XDG_PICTURES_DIR=\"/srv/a\\\\b \\$c \\`d\"", "/srv/a\\b $c `d"},
+      {"XDG_PICTURES_DIR=\"/srv/keep\\n\"", "/srv/keep\\n"},
+      {"XDG_PICTURES_DIR=\"\\$HOME/x\"", std::nullopt},  // a literal $HOME: relative
+      {"XDG_PICTURES_DIR=\"/srv/open\\\"\n", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(PicturesDirFromUserDirs(c.text, "/h"), c.dir);
   }
+  // Without a HOME, a $HOME path means nothing (never "/Pictures").
+  EXPECT_EQ(PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/tmp\"", ""), std::nullopt);
+  EXPECT_EQ(PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/tmp\"", "rel"), std::nullopt);
+}
+
+// Relative paths are ignored wherever they come from; a folder that is
+// missing or is a file passes to the next; the current folder and the
+// temporary folder close the list, named in full.
+TEST_F(HostPictures, EveryFolderInTheListIsAnAbsoluteExistingFolder) {
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / "Pictures");
+  fs::create_directories(dir_ / "tmp");
+  const std::string cwd = fs::current_path().string();
+  env_["HOME"] = home.string();
+  env_["TMPDIR"] = (dir_ / "tmp").string();
+  const std::vector<std::string> tail{cwd, (dir_ / "tmp").string()};
+  const auto with = [&](std::vector<std::string> head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  EXPECT_EQ(PicturesFolders(Env()), with({(home / "Pictures").string()}));
+
+  env_["XDG_PICTURES_DIR"] = "relative";
+  fs::create_directories(fs::current_path() / "relative");
+  EXPECT_EQ(PicturesFolders(Env()), with({(home / "Pictures").string()}));
+  fs::remove(fs::current_path() / "relative");
+  env_["XDG_PICTURES_DIR"] = (dir_ / "missing").string();
+  EXPECT_EQ(PicturesFolders(Env()), with({(home / "Pictures").string()}));
+  Write(dir_ / "plain", "a file");
+  env_["XDG_PICTURES_DIR"] = (dir_ / "plain").string();
+  EXPECT_EQ(PicturesFolders(Env()), with({(home / "Pictures").string()}));
+  env_.erase("XDG_PICTURES_DIR");
+
+  // No HOME: no user-dirs file, no ~/Pictures, and "$HOME/tmp" is not /tmp.
+  env_.erase("HOME");
+  env_["XDG_CONFIG_HOME"] = (dir_ / "config").string();
+  Write(dir_ / "config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/tmp\"\n");
+  EXPECT_EQ(PicturesFolders(Env()), tail);
+  env_["HOME"] = "relative-home";
+  EXPECT_EQ(PicturesFolders(Env()), tail);
+
+  // Without a TMPDIR (or with a relative one), /tmp.
+  env_["TMPDIR"] = "tmp";
+  EXPECT_EQ(PicturesFolders(Env()).back(), "/tmp");
+}
+
+// A user-dirs file that is a pipe, a device or huge is not read: the window
+// would wait on it for ever.
+TEST_F(HostPictures, OnlyARegularFileOfAFewLinesIsReadForSettings) {
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / "Pictures");
+  fs::create_directories(home / ".config");
+  env_["HOME"] = home.string();
+  const fs::path dirs = home / ".config/user-dirs.dirs";
+  ASSERT_EQ(mkfifo(dirs.c_str(), 0600), 0);
+  auto found = std::async(std::launch::async, [&] { return PicturesFolder(Env()); });
+  if (found.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "waited on a pipe";
+    const int unblock = ::open(dirs.c_str(), O_WRONLY);  // lets the reader go
+    ::close(unblock);
+  }
+  EXPECT_EQ(found.get(), (home / "Pictures").string());
+
+  fs::remove(dirs);
+  fs::create_directories(home / "Big");
+  std::string big = "XDG_PICTURES_DIR=\"$HOME/Big\"\n";
+  big.resize(70 * 1024, '#');
+  Write(dirs, big);
+  EXPECT_EQ(PicturesFolder(Env()), (home / "Pictures").string());
+  big.resize(60 * 1024);
+  Write(dirs, big);
+  EXPECT_EQ(PicturesFolder(Env()), (home / "Big").string());
 }
 
 TEST(HostPictureName, NamesTheSceneDateAndTime) {

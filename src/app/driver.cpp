@@ -7,6 +7,9 @@
 #include <iostream>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "app/command_help.h"
 #include "app/run_program.h"
@@ -29,15 +32,22 @@ namespace qm {
 
 namespace {
 
-// 1, 1/2, 1/4 or 1/8 of real time, written as a fraction or a decimal;
-// returns the divisor or 0.
+// 1, 1/2, 1/4 or 1/8 of real time, written as that fraction or as a plain
+// decimal (0.5, 0.25, 0.125): digits, perhaps a point and more digits, and
+// nothing else (no blanks, signs, exponents or hexadecimal); returns the
+// divisor or 0.
 int ParseSpeed(const std::string& s) {
   for (const int d : {1, 2, 4, 8}) {
     if (s == "1/" + std::to_string(d)) return d;
   }
-  char* end = nullptr;
-  const double f = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end != '\0') return 0;
+  const std::size_t point = s.find('.');
+  const std::string whole = s.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "1" : s.substr(point + 1);
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(whole) || !digits(fraction)) return 0;
+  const double f = std::strtod(s.c_str(), nullptr);
   for (const int d : {1, 2, 4, 8}) {
     if (f == 1.0 / d) return d;
   }
@@ -64,6 +74,38 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
   for (const std::string& l : lines) text += l + '\n';
   return WriteFileSafely(
       path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+}
+
+// Each output needs a file of its own: a second write into one file would
+// replace the first or mix with it. A {shot} or {text} item may reuse its
+// own names (a later one replaces an earlier), but not an option's.
+bool CheckOutputsApart(const DriverOptions& o, std::string& error) {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--screenshot", &o.screenshot}, {"--text", &o.text}, {"--record", &o.record}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const auto& a = *outputs[i].second;
+      const auto& b = *outputs[j].second;
+      if (a && b && OutputsCollide(*a, *b)) {
+        error = std::string(outputs[i].first) + " " + *a + " and " + outputs[j].first + " " + *b +
+                " are one file; give each a file of its own";
+        return false;
+      }
+    }
+  }
+  if (!o.script) return true;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& item : o.script->Files()) {
+    if (!seen.insert(item).second) continue;
+    for (const auto& [name, file] : outputs) {
+      if (*file && OutputsCollide(item, **file)) {
+        error = "key script: " + item + " is the file of " + name + " " + **file +
+                "; give each a file of its own";
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -97,9 +139,19 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
       } else if (!ReadScriptFile(v, o.keys, error)) {
         return std::nullopt;
       }
-    } else if (a == "--screenshot" || a == "--text") {
+    } else if (a == "--screenshot" || a == "--text" || a == "--record") {
       if (!value(v)) return std::nullopt;
-      (a == "--screenshot" ? o.screenshot : o.text) = v;
+      std::optional<std::string>& out =
+          a == "--screenshot" ? o.screenshot : (a == "--text" ? o.text : o.record);
+      if (out) {
+        error = "give " + a + " only once";
+        return std::nullopt;
+      }
+      if (v.empty()) {
+        error = a + " needs a file name";
+        return std::nullopt;
+      }
+      out = v;
       headless_only = true;
     } else if (a == "--after") {
       if (!value(v)) return std::nullopt;
@@ -115,10 +167,6 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         return std::nullopt;
       }
       o.after_s = s;
-      headless_only = true;
-    } else if (a == "--record") {
-      if (!value(v)) return std::nullopt;
-      o.record = v;
       headless_only = true;
     } else if (a == "--cursor") {
       o.cursor = true;
@@ -167,20 +215,13 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         "with --headless";
     return std::nullopt;
   }
-  if (o.record && (o.record == o.screenshot || o.record == o.text)) {
-    error = "--record needs a file of its own, not " + *o.record;
-    return std::nullopt;
-  }
-  if (o.screenshot && o.text && SameFile(*o.screenshot, *o.text)) {
-    error = "--screenshot and --text name the same file " + *o.text;
-    return std::nullopt;
-  }
   try {
     o.script = ParseKeyScript(o.keys);
   } catch (const ScriptError& e) {
     error = e.what();
     return std::nullopt;
   }
+  if (!CheckOutputsApart(o, error)) return std::nullopt;
   o.keys = std::string();  // parsed once; a long script is not kept twice
   return o;
 }
@@ -316,9 +357,12 @@ int RunMain(int argc, char** argv) {
     return 2;
   }
   if (options->headless) {
-    // Under a file size limit a write must fail with an error to report,
-    // not end the program before it can say so.
+    // Under a file size limit, or into a pipe whose reader has gone, a write
+    // must fail with an error to report, not end the program before it can
+    // say so; an interrupted run leaves no half-made file behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    RemoveTempFilesOnSignals();
     RunResult r = RunHeadless(*options);
     std::string error;
     if (options->screenshot &&

@@ -41,6 +41,17 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
   [ "$lines" -le 4 ] || { echo "FAIL long message for: $args"; fail=1; }
 done
 
+# --speed takes 1, 1/2, 1/4, 1/8 and the same as plain decimals, nothing else.
+for speed in ' 0.5' '0.5 ' 0x1p-3 +1 -1 .5 1e0 0.5e0 inf 1/2.0 '' 2; do
+  check "bad speed '$speed'" 2 --headless --speed "$speed" --text "$dir/x.txt"
+  [ -e "$dir/x.txt" ] && { echo "FAIL wrote a file for --speed '$speed'"; fail=1; rm -f "$dir/x.txt"; }
+  grep -q "^quillmere: --speed is 1, 1/2, 1/4 or 1/8, not '$speed'" "$dir/err" ||
+    { echo "FAIL no message for --speed '$speed'"; fail=1; }
+done
+for speed in 1 1/2 1/4 1/8 0.5 0.25 0.125 1.0 0.50; do
+  check "speed $speed" 0 --headless --speed "$speed" --after 0 --text "$dir/x.txt"
+done
+
 # --version: one line, the program's name and a three-part version.
 check "version" 0 --version
 grep -Eqx 'quillmere [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" && [ "$(wc -l <"$dir/out")" = 1 ] ||

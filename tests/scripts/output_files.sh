@@ -132,5 +132,71 @@ grep -q '^quillmere: key script: {wait 86401} waits longer than a day' "$dir/err
 grep -q 'longer than 64 MiB' <("$bin" --headless --keys-file /dev/zero 2>&1) || bad "no size in the message"
 run "a day is allowed" 0 0 "$bin" --headless --keys '{wait 31}{Esc}' --after 86400
 
+# The output paths, one table: NAME :: STATUS :: STDERR :: SETUP :: RUN ::
+# CHECK. SETUP, RUN and CHECK are shell run in a fresh folder ($B the
+# program, "${T[@]}" a short run through the title, "${V[@]}" lesson V's
+# four minutes, $NOBODY a prefix that runs a command as another user when
+# the test is root); STDERR is the first line of standard error ("" for
+# none at all).
+B=$bin
+T=(--headless --keys '{wait 1}' --after 0)
+V=(--headless --keys '{wait 31}V{Enter}{Enter}{wait 300}{Enter}{Esc}')
+NOBODY=""
+[ "$(id -u)" = 0 ] && NOBODY="setpriv --reuid=65534 --regid=65534 --clear-groups"
+rows=(
+  # Standard output and descriptors are written where they stand.
+  'stdout appended :: 0 ::  :: echo old >log.txt :: $B "${T[@]}" --text /dev/stdout >>log.txt :: [ "$(head -1 log.txt)" = old ] && [ "$(wc -l <log.txt)" = 12 ] && [ "$(ls)" = log.txt ]'
+  '"-" appended :: 0 ::  :: echo old >log.txt :: $B "${T[@]}" --text - >>log.txt :: [ "$(head -1 log.txt)" = old ] && [ "$(wc -l <log.txt)" = 12 ]'
+  'stdout a pipe :: 0 ::  :: : :: $B "${T[@]}" --record /dev/stdout | cat >got.gif :: [ "$(head -c 6 got.gif)" = GIF89a ] && [ "$(ls)" = got.gif ]'
+  '"-" a pipe :: 0 ::  :: : :: $B "${T[@]}" --screenshot - | cat >got.png :: [ "$(head -c 4 got.png | tail -c 3)" = PNG ]'
+  'a process substitution :: 0 ::  :: : :: $B "${T[@]}" --text >(cat >got.txt); wait $! :: [ "$(wc -l <got.txt)" = 11 ]'
+  '/dev/fd/3 of a deleted file :: 0 ::  :: : :: { rm gone.txt; $B "${T[@]}" --text /dev/fd/3 && wc -l </dev/fd/3 >lines; } 3>gone.txt :: [ "$(cat lines)" = 11 ] && [ "$(ls)" = lines ]'
+  'a descriptor not open :: 2 :: quillmere: cannot write /dev/fd/87: Bad file descriptor :: : :: $B "${T[@]}" --text /dev/fd/87 :: [ -z "$(ls)" ]'
+  # A reader that goes early: reported, the other outputs still written.
+  'a pipe closed early :: 2 :: quillmere: cannot write f: Broken pipe :: mkfifo f; (head -c 10 f >/dev/null &) :: $B "${V[@]}" --record f --text t.txt :: [ -p f ] && [ "$(wc -l <t.txt)" = 11 ]'
+  'stdout closed early :: 2 :: quillmere: cannot write -: Broken pipe :: : :: $B "${V[@]}" --record - --text t.txt | head -c 10 >/dev/null :: [ "$(wc -l <t.txt)" = 11 ]'
+  # Two outputs in one file, a repeated output, an empty path: refused.
+  'one file spelled twice :: 2 :: quillmere: --screenshot ./same.png and --record same.png are one file; give each a file of its own :: : :: $B "${T[@]}" --record same.png --screenshot ./same.png :: [ -z "$(ls)" ]'
+  'one file through a link :: 2 :: quillmere: --screenshot s.png and --text l.png are one file; give each a file of its own :: echo old >s.png; ln -s s.png l.png :: $B "${T[@]}" --text l.png --screenshot s.png :: [ "$(cat s.png)" = old ]'
+  'one file by a hard link :: 2 :: quillmere: --screenshot b and --record a are one file; give each a file of its own :: echo old >a; ln a b :: $B "${T[@]}" --record a --screenshot b :: [ "$(cat b)" = old ]'
+  'stdout is the file :: 2 :: quillmere: --screenshot log.txt and --text /dev/stdout are one file; give each a file of its own :: echo old >log.txt :: $B "${T[@]}" --text /dev/stdout --screenshot log.txt >>log.txt :: [ "$(cat log.txt)" = old ]'
+  '"-" twice :: 2 :: quillmere: --text - and --record /dev/stdout are one file; give each a file of its own :: : :: $B "${T[@]}" --text - --record /dev/stdout | cat >got :: [ ! -s got ]'
+  'a {shot} into an output :: 2 :: quillmere: key script: ./r.gif is the file of --record r.gif; give each a file of its own :: : :: $B --headless --keys "{shot ./r.gif}" --record r.gif :: [ -z "$(ls)" ]'
+  '/dev/null for all :: 0 ::  :: : :: $B "${T[@]}" --text /dev/null --screenshot /dev/null --record /dev/null :: [ -z "$(ls)" ]'
+  'a repeated --screenshot :: 2 :: quillmere: give --screenshot only once :: : :: $B "${T[@]}" --screenshot a.png --screenshot b.png :: [ -z "$(ls)" ]'
+  'a repeated --text :: 2 :: quillmere: give --text only once :: : :: $B "${T[@]}" --text a.txt --text a.txt :: [ -z "$(ls)" ]'
+  'a repeated --record :: 2 :: quillmere: give --record only once :: : :: $B "${T[@]}" --record a.gif --record b.gif :: [ -z "$(ls)" ]'
+  'an empty --screenshot :: 2 :: quillmere: --screenshot needs a file name :: : :: $B "${T[@]}" --screenshot "" --text t.txt :: [ -z "$(ls)" ]'
+  'an empty --text :: 2 :: quillmere: --text needs a file name :: : :: $B "${T[@]}" --text "" :: [ -z "$(ls)" ]'
+  'an empty --record :: 2 :: quillmere: --record needs a file name :: : :: $B "${T[@]}" --record "" :: [ -z "$(ls)" ]'
+  # What a file was stays with it: its user, links, owner, group, mode.
+  'a read-only file :: 2 :: quillmere: cannot write ro.txt: Permission denied :: echo old >ro.txt; chmod 444 ro.txt; chmod 777 . :: $NOBODY $B "${T[@]}" --text ro.txt :: [ "$(cat ro.txt)" = old ] && [ "$(ls -A)" = ro.txt ]'
+  'hard links kept :: 0 ::  :: echo old >a; ln a b :: $B "${T[@]}" --text a :: [ "$(wc -l <b)" = 11 ] && [ "$(stat -c %h a)" = 2 ] && [ "$(ls -A | wc -l)" = 2 ]'
+  'hard links under a size limit :: 2 :: quillmere: cannot write a: File too large :: echo old >a; ln a b :: prlimit --fsize=100 -- $B "${T[@]}" --text a :: [ "$(cat b)" = old ] && [ "$(ls -A | wc -l)" = 2 ]'
+  'owner, group and mode kept :: 0 ::  :: echo old >o; [ -z "$NOBODY" ] || chown 12345:23456 o; chmod 604 o :: $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && [ "$(stat -c %a o)" = 604 ] && { [ -z "$NOBODY" ] || [ "$(stat -c %u:%g o)" = 12345:23456 ]; }'
+  'another user'"'"'s group-writable file :: 0 ::  :: echo old >o; chmod 777 .; [ -z "$NOBODY" ] || chown 12345:65534 o; chmod 664 o :: $NOBODY $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && { [ -z "$NOBODY" ] || [ "$(stat -c %u o)" = 12345 ]; } && [ "$(ls -A)" = o ]'
+  'a sticky folder :: 0 ::  :: echo old >o; chmod 1777 .; [ -z "$NOBODY" ] || chown 12345 o; chmod 666 o :: $NOBODY $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && { [ -z "$NOBODY" ] || [ "$(stat -c %u o)" = 12345 ]; } && [ "$(ls -A)" = o ]'
+  'a folder not open to new files :: 0 ::  :: echo old >o; [ -z "$NOBODY" ] || chown 65534 o; chmod 555 . :: $NOBODY $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && [ "$(ls -A)" = o ]'
+)
+for row in "${rows[@]}"; do
+  fields=()
+  while [[ $row == *' :: '* ]]; do fields+=("${row%% :: *}"); row=${row#* :: }; done
+  fields+=("$row")
+  [ ${#fields[@]} = 6 ] || { bad "a row of ${#fields[@]} fields: ${fields[0]}"; continue; }
+  name=${fields[0]} want=${fields[1]} stderr=${fields[2]} setup=${fields[3]} cmd=${fields[4]} check=${fields[5]}
+  fresh
+  (cd "$dir/w" && eval "$setup") || bad "$name: setup failed"
+  (cd "$dir/w" && set -o pipefail && eval "$cmd") >"$dir/out" 2>"$dir/err"
+  got=$?
+  [ "$got" = "$want" ] || bad "$name: status $got, want $want"
+  if [ -z "$stderr" ]; then
+    [ ! -s "$dir/err" ] || bad "$name: standard error: $(cat "$dir/err")"
+  else
+    [ "$(head -1 "$dir/err")" = "$stderr" ] || bad "$name: standard error: $(cat "$dir/err")"
+  fi
+  (cd "$dir/w" && eval "$check") || bad "$name: $check does not hold ($(ls -lA "$dir/w" | tail -n +2 | tr '\n' ';'))"
+  chmod 755 "$dir/w"
+done
+
 if [ $fail = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
 exit $fail

@@ -54,6 +54,9 @@ class KeyScript {
   // The item at `pos` (0 <= pos < end()); moves `pos` to the next one.
   Step Next(std::size_t& pos) const;
 
+  // The file names of the {shot} and {text} items, in order.
+  const std::vector<std::string>& Files() const { return data_->files; }
+
   // Every item, spelled out (for tests and the fuzzer).
   std::vector<ScriptItem> Items() const;
 

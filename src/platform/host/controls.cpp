@@ -98,11 +98,15 @@ std::string Controls::Title(std::int64_t real_us) const {
   if (!report_.empty() && real_us < report_until_us_) title += " - " + report_;
   // A window title reaches the desktop whole only in ASCII while the
   // program keeps the C library's own locale (it must, for its numbers):
-  // any other character, say of a pictures folder's name, shows as '?'.
+  // any other character, say of a pictures folder's name, shows as '?', and
+  // so does a control character such as a line break, which would break the
+  // title in two.
   std::string ascii;
   for (std::size_t i = 0; i < title.size(); ++i) {
     const auto b = static_cast<unsigned char>(title[i]);
-    if (b < 0x80) {
+    if (b < 0x20 || b == 0x7F) {
+      ascii += '?';
+    } else if (b < 0x80) {
       ascii += static_cast<char>(b);
     } else if ((b & 0xC0) != 0x80) {
       ascii += '?';  // one for each character, not for each of its bytes

@@ -39,23 +39,32 @@ std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w, 
 }
 
 std::string SavePicture(std::string_view scene, const std::tm& local, std::string_view extension,
-                        std::string_view bytes, const EnvLookup& env, std::string& error) {
-  const std::string folder = PicturesFolder(env);
-  const std::string where = folder.empty() ? "the current folder" : folder;
+                        std::string_view bytes, const EnvLookup& env, std::string& error,
+                        std::string* passed) {
+  if (passed) passed->clear();
   if (bytes.empty()) {
     error = "cannot make the picture";
     return "";
   }
-  const std::optional<NewFile> file = CreateNewFile(folder, PictureName(scene, local, extension));
-  if (!file) {
-    error = "cannot save in " + where + ": " + std::strerror(errno);
-    return "";
+  // The first folder that takes the whole file: a folder that is missing,
+  // read-only or full passes the picture on to the next.
+  std::string why;
+  const std::string name = PictureName(scene, local, extension);
+  for (const std::string& folder : PicturesFolders(env)) {
+    std::string failed;
+    if (const std::optional<NewFile> file = CreateNewFile(folder, name)) {
+      if (FinishNewFile(*file, bytes)) {
+        if (passed) *passed = why;
+        return file->path;
+      }
+      failed = "cannot write " + file->path + ": " + std::strerror(errno);
+    } else {
+      failed = "cannot save in " + folder + ": " + std::strerror(errno);
+    }
+    if (why.empty()) why = failed;
   }
-  if (!FinishNewFile(*file, bytes)) {
-    error = "cannot write " + file->path + ": " + std::strerror(errno);
-    return "";
-  }
-  return file->path;
+  error = why.empty() ? "no folder to save in" : why;
+  return "";
 }
 
 }  // namespace qm::host

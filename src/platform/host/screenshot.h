@@ -22,9 +22,11 @@ std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w =
                       int h = kScreenshotHeight);
 
 // Saves `bytes` as a new file named after the scene and `local` time (see
-// PictureName) in the pictures folder. Returns the path written, or sets
-// `error` to one line and returns "".
+// PictureName) in the first of PicturesFolders that takes it whole. Returns
+// the path written, with in `passed` (if given) why the best folder did not
+// take it ("" when it did); or sets `error` to one line and returns "".
 std::string SavePicture(std::string_view scene, const std::tm& local, std::string_view extension,
-                        std::string_view bytes, const EnvLookup& env, std::string& error);
+                        std::string_view bytes, const EnvLookup& env, std::string& error,
+                        std::string* passed = nullptr);
 
 }  // namespace qm::host

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace qm::host {
 namespace {
@@ -17,15 +17,34 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// A settings file is read only when it is a regular file of a few lines: a
+// pipe or a device would hold the window up, or never end.
 std::string ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+  constexpr off_t kLimit = 64 * 1024;  // a user-dirs file is a few lines
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
   std::string text;
-  constexpr std::size_t kLimit = 64 * 1024;  // a user-dirs file is a few lines
-  text.resize(kLimit);
-  in.read(text.data(), static_cast<std::streamsize>(kLimit));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLimit) {
+    text.resize(static_cast<std::size_t>(kLimit));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
   return text;
+}
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -45,7 +64,8 @@ EnvLookup ProcessEnv() {
 
 std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::string_view home) {
   // Lines look like XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path in
-  // quotes; # starts a comment.
+  // double quotes, where a backslash takes the next character as it is;
+  // # starts a comment.
   std::optional<std::string> found;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -58,14 +78,31 @@ std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::s
     if (line.substr(0, kKey.size()) != kKey) continue;
     line.remove_prefix(kKey.size());
     if (line.size() < 2 || line.front() != '"') continue;
-    const std::size_t close = line.find('"', 1);
-    if (close == std::string_view::npos) continue;
-    std::string_view value = line.substr(1, close - 1);
+    // $HOME is expanded only as it stands, never when escaped (\$HOME).
+    const bool from_home =
+        line.compare(1, 5, "$HOME") == 0 && (line.size() > 6 && (line[6] == '/' || line[6] == '"'));
+    std::string value;
+    bool closed = false;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"') {
+        closed = true;
+        break;
+      }
+      if (c == '\\' && i + 1 < line.size() &&
+          std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos) {
+        value += line[++i];
+        continue;
+      }
+      value += c;
+    }
+    if (!closed) continue;
     std::string path;
-    if (value.substr(0, 5) == "$HOME" && (value.size() == 5 || value[5] == '/')) {
-      path = std::string(home) + std::string(value.substr(5));
+    if (from_home) {
+      if (home.empty() || home.front() != '/') continue;  // no HOME to put there
+      path = std::string(home) + value.substr(5);
     } else if (!value.empty() && value.front() == '/') {
-      path = std::string(value);
+      path = value;
     } else {
       continue;  // only $HOME-relative and absolute paths are allowed there
     }
@@ -74,17 +111,38 @@ std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::s
   return found;
 }
 
-std::string PicturesFolder(const EnvLookup& env) {
-  if (const auto dir = env("XDG_PICTURES_DIR"); dir && IsFolder(*dir)) return *dir;
-  const std::string home = env("HOME").value_or("");
-  std::string config = env("XDG_CONFIG_HOME").value_or("");
-  if (config.empty() || config.front() != '/') config = home.empty() ? "" : home + "/.config";
-  if (!config.empty()) {
-    const std::string text = ReadSmallFile(config + "/user-dirs.dirs");
-    if (const auto dir = PicturesDirFromUserDirs(text, home); dir && IsFolder(*dir)) return *dir;
+std::vector<std::string> PicturesFolders(const EnvLookup& env) {
+  std::vector<std::string> folders;
+  const auto add = [&](const std::string& folder) {
+    if (!IsAbsolute(folder) || !IsFolder(folder)) return false;
+    for (const std::string& f : folders) {
+      if (f == folder) return true;
+    }
+    folders.push_back(folder);
+    return true;
+  };
+  std::string home = env("HOME").value_or("");
+  if (!IsAbsolute(home)) home.clear();
+  bool pictures = false;
+  if (const auto dir = env("XDG_PICTURES_DIR")) pictures = add(*dir);
+  if (!pictures) {
+    std::string config = env("XDG_CONFIG_HOME").value_or("");
+    if (!IsAbsolute(config)) config = home.empty() ? "" : home + "/.config";
+    if (!config.empty()) {
+      const std::string text = ReadSmallFile(config + "/user-dirs.dirs");
+      if (const auto dir = PicturesDirFromUserDirs(text, home)) pictures = add(*dir);
+    }
   }
-  if (!home.empty() && IsFolder(home + "/Pictures")) return home + "/Pictures";
-  return "";
+  if (!pictures && !home.empty()) add(home + "/Pictures");
+  add(CurrentFolder());
+  const std::string tmp = env("TMPDIR").value_or("");
+  if (!add(tmp)) add("/tmp");
+  return folders;
+}
+
+std::string PicturesFolder(const EnvLookup& env) {
+  const std::vector<std::string> folders = PicturesFolders(env);
+  return folders.empty() ? std::string() : folders.front();
 }
 
 std::string PictureName(std::string_view scene, const std::tm& t, std::string_view extension) {
@@ -116,19 +174,21 @@ std::optional<NewFile> CreateNewFile(const std::string& folder, const std::strin
 }
 
 bool FinishNewFile(const NewFile& file, std::string_view bytes) {
-  bool ok = true;
+  int err = 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(file.fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;
+      err = n < 0 ? errno : EIO;
       break;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::close(file.fd) != 0) ok = false;
-  if (!ok) ::unlink(file.path.c_str());
-  return ok;
+  if (::close(file.fd) != 0 && err == 0) err = errno;
+  if (err == 0) return true;
+  ::unlink(file.path.c_str());
+  errno = err;  // the reason, for the caller's message
+  return false;
 }
 
 std::string SceneName(std::string_view mark, char lesson_letter) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::host {
 
@@ -13,14 +14,23 @@ namespace qm::host {
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 EnvLookup ProcessEnv();
 
-// The user's pictures folder: XDG_PICTURES_DIR from the environment, else
-// from the user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs, by default
-// ~/.config/user-dirs.dirs), else ~/Pictures; the first of these that is an
-// existing folder. "" means the current folder.
+// The folders a picture may go to, best first, each an absolute path: the
+// user's pictures folder (XDG_PICTURES_DIR from the environment, else from
+// the user-dirs file $XDG_CONFIG_HOME/user-dirs.dirs, by default
+// ~/.config/user-dirs.dirs, else ~/Pictures: the first of these that is an
+// existing folder), then the current folder, then the temporary folder
+// ($TMPDIR, else /tmp). Relative paths are ignored, as are a HOME that is
+// not set or not absolute and a user-dirs file that is not a regular file
+// of at most 64 KiB; nothing here waits on a file.
+std::vector<std::string> PicturesFolders(const EnvLookup& env);
+
+// The first of PicturesFolders.
 std::string PicturesFolder(const EnvLookup& env);
 
 // The value of XDG_PICTURES_DIR in the text of a user-dirs file, with $HOME
-// expanded, or nullopt when the file does not set it.
+// expanded and the shell's escapes (\" \\ \$ \`) undone, or nullopt when the
+// file does not set it to an absolute path (a $HOME path without a `home`
+// is none).
 std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::string_view home);
 
 // "quillmere-I-2026-12-23-193005.png": the scene (a lesson letter, "menu",

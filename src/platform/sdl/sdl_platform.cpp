@@ -572,20 +572,25 @@ void SdlPlatform::WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>&
   }
 }
 
+// Where a picture went, and why not to the pictures folder if it did not.
+static std::string SavedLine(const std::string& path, const std::string& passed) {
+  return "saved " + path + (passed.empty() ? "" : " (" + passed + ")");
+}
+
 std::string SdlPlatform::SaveScreenshot() {
-  std::string error;
+  std::string error, passed;
   const std::string path =
       host::SavePicture(Scene(), LocalTimeNow(), ".png", host::ScreenPng(plane_, mode_, Palette()),
-                        host::ProcessEnv(), error);
-  return path.empty() ? error : "saved " + path;
+                        host::ProcessEnv(), error, &passed);
+  return path.empty() ? error : SavedLine(path, passed);
 }
 
 std::string SdlPlatform::SaveRecording(const std::string& scene, const std::tm& started,
                                        const std::string& gif) {
-  std::string error;
+  std::string error, passed;
   const std::string path =
-      host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error);
-  return path.empty() ? "recording not saved: " + error : "saved " + path;
+      host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error, &passed);
+  return path.empty() ? "recording not saved: " + error : SavedLine(path, passed);
 }
 
 void SdlPlatform::ShowTitle(const std::string& title) {
