@@ -56,7 +56,9 @@ mkfifo "$dir/w/pipe"
 cat "$dir/w/pipe" >"$dir/piped.png" &
 reader=$!
 run "pipe" 0 0 "$bin" "${title[@]}" --screenshot pipe
-kill $reader 2>/dev/null  # only if the program never opened the pipe
+# Only a program that never opened the pipe leaves the reader waiting; one
+# that did must not be cut off before it has copied everything.
+[ -s "$dir/err" ] && kill $reader 2>/dev/null
 wait $reader
 [ -p "$dir/w/pipe" ] || bad "pipe: replaced"
 head -c 8 "$dir/piped.png" | od -An -c | grep -q 'P   N   G' || bad "pipe: no PNG came through"
