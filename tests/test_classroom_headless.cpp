@@ -157,7 +157,8 @@ TEST(ClassroomPalette, PaperPicturesMapEveryColour) {
     const RunResult classic_run = RunWith(c.keys, 0);
     unsigned w = 0, h = 0;
     const auto classic = ReadPng(TempPath("pal.png"), w, h);
-    const RunResult paper_run = RunWith(c.keys, 0, [](DriverOptions& o) { o.paper = true; });
+    const RunResult paper_run =
+        RunWith(c.keys, 0, [](DriverOptions& o) { o.palette = host::PaletteKind::Paper; });
     const auto printed = ReadPng(TempPath("pal.png"), w, h);
     ASSERT_EQ(classic_run.snapshots.at(0).mode, c.mode);
     ASSERT_EQ(classic.size(), 640u * 200u);

@@ -58,12 +58,12 @@ TEST(HostControls, TheBackendIsToldWhatNeedsThePicture) {
   EXPECT_EQ(c.Apply(Control::Record, 0), ControlRequest::ToggleRecording);
   EXPECT_EQ(c.Apply(Control::FullScreen, 0), ControlRequest::ToggleFullScreen);
   EXPECT_EQ(c.Apply(Control::Palette, 0), ControlRequest::None);
-  EXPECT_TRUE(c.Paper());
+  EXPECT_EQ(c.Palette(), PaletteKind::Paper);
   EXPECT_EQ(c.Apply(Control::Mute, 0), ControlRequest::None);
   EXPECT_TRUE(c.Muted());
   c.Apply(Control::Palette, 0);
   c.Apply(Control::Mute, 0);
-  EXPECT_FALSE(c.Paper());
+  EXPECT_EQ(c.Palette(), PaletteKind::Classic);
   EXPECT_FALSE(c.Muted());
 }
 

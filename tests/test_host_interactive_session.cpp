@@ -3,6 +3,7 @@
 // recording, the cursor's blink, the title and when an idle poll wakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/interactive_session.h"
+#include "platform/host/presentation.h"
 #include "platform/host/program_clock.h"
 
 namespace qm::host {
@@ -19,64 +21,77 @@ constexpr std::int64_t kS = 1'000'000;
 constexpr std::int64_t kMs = 1'000;
 
 // A backend whose real clock moves only when the test (or a save, or a wait
-// while frozen) moves it.
-class SimulatedBackend : public InteractiveSession {
- public:
-  explicit SimulatedBackend(SessionSetup setup) : InteractiveSession(std::move(setup)) {}
+// while frozen) moves it. It owns a session as the window and the page do.
+struct SimulatedBackend {
+  explicit SimulatedBackend(SessionSetup setup) : session(std::move(setup), Calls()) {
+    presentation.Resize(640, 200);
+    session.Start();
+    paces_frozen.clear();  // the start's own pace is not counted
+  }
 
-  using InteractiveSession::ApplyControl;
-  using InteractiveSession::controls_;
-  using InteractiveSession::cursor_lit_;
-  using InteractiveSession::HoldWhileFrozen;
-  using InteractiveSession::MicrosToWake;
-  using InteractiveSession::MoveEntryCursor;
-  using InteractiveSession::Palette;
-  using InteractiveSession::present_pending_;
-  using InteractiveSession::ProgramMicros;
-  using InteractiveSession::recorder_;
-  using InteractiveSession::redraw_all_;
-  using InteractiveSession::scene_mark_;
-  using InteractiveSession::UpdateCursorBlink;
-  using InteractiveSession::UpdateTitle;
+  BackendCalls Calls() {
+    return {
+        .real_micros = [this] { return now_us; },
+        .pump =
+            [this](std::optional<std::int64_t> wait_us, bool) {
+              if (!wait_us) return;
+              waits.push_back(*wait_us);
+              now_us += *wait_us;
+              if (while_waiting) while_waiting(*this);
+            },
+        .frame_ready = [] { return true; },
+        .present =
+            [this](const Screen& screen) {
+              if (auto drawn = presentation.Update(screen, picture.data(), 640)) {
+                presented.push_back(*drawn);
+              }
+              shown_cursor.push_back(screen.cursor.has_value());
+            },
+        .show_title = [this](const std::string& title) { titles.push_back(title); },
+        .pace_notes = [this](int, bool frozen, bool) { paces_frozen.push_back(frozen); },
+        .catch_up_notes = [this] { ++notes_caught_up; },
+        .tones_seconds_left = [this] { return tones_left_s; },
+        .tend_sound = nullptr,
+        .save_picture =
+            [this](std::string_view, const std::tm&, const std::vector<std::uint32_t>& pixels,
+                   int w, int h) {
+              program_us_at_save.push_back(session.ProgramMicros());
+              saved_pixels = pixels;
+              saved_w = w;
+              saved_h = h;
+              now_us += save_cost_us;
+              program_us_at_save.push_back(session.ProgramMicros());
+              return std::string("saved shot.png");
+            },
+        .save_recording =
+            [this](std::string_view scene, const std::tm&, const std::string& gif) {
+              recorded_scene = scene;
+              recorded_gif = gif;
+              now_us += save_cost_us;
+              return std::string(gif.empty() ? "recording not saved" : "saved clip.gif");
+            },
+    };
+  }
 
   std::int64_t now_us = 0;
   std::int64_t save_cost_us = 0;  // real time a save takes
+  double tones_left_s = 0;        // of the program's clock
   std::vector<std::string> titles;
-  std::vector<bool> paces_frozen;  // the clock's state at each ApplyPace
+  std::vector<bool> paces_frozen;  // the clock's state at each change of pace
   std::vector<std::int64_t> program_us_at_save;
+  std::vector<std::uint32_t> saved_pixels;
+  int saved_w = 0, saved_h = 0;
   std::string recorded_scene;
   std::string recorded_gif;
-  std::vector<std::int64_t> frozen_waits;
-  // Runs in each wait while frozen, after the clock has moved on.
-  std::function<void(SimulatedBackend&, std::deque<std::string>&)> while_frozen;
-  int full_screen_toggles = 0;
+  std::vector<std::int64_t> waits;
+  // Runs in each wait, after the clock has moved on.
+  std::function<void(SimulatedBackend&)> while_waiting;
   int notes_caught_up = 0;
-
- private:
-  std::int64_t RealMicros() const override { return now_us; }
-  void ApplyPace() override { paces_frozen.push_back(controls_.Frozen()); }
-  void ShowTitle(const std::string& title) override { titles.push_back(title); }
-  void PresentIfDue() override { present_pending_ = false; }
-  void WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) override {
-    frozen_waits.push_back(wait_us);
-    now_us += wait_us;
-    if (while_frozen) while_frozen(*this, keys);
-  }
-  std::string SaveScreenshot() override {
-    program_us_at_save.push_back(ProgramMicros());
-    now_us += save_cost_us;
-    program_us_at_save.push_back(ProgramMicros());
-    return "saved shot.png";
-  }
-  std::string SaveRecording(const std::string& scene, const std::tm&,
-                            const std::string& gif) override {
-    recorded_scene = scene;
-    recorded_gif = gif;
-    now_us += save_cost_us;
-    return gif.empty() ? "recording not saved" : "saved clip.gif";
-  }
-  void ToggleFullScreen() override { ++full_screen_toggles; }
-  void CatchUpNotes() override { ++notes_caught_up; }
+  Presentation presentation;
+  std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(640 * 200);
+  std::vector<Presentation::Drawn> presented;
+  std::vector<bool> shown_cursor;  // whether each picture shown had the cursor
+  InteractiveSession session;
 };
 
 TEST(HostSession, ASaveTakesNoneOfTheProgramsTimeWhereTheBackendHoldsTheClock) {
@@ -97,58 +112,78 @@ TEST(HostSession, ASaveTakesNoneOfTheProgramsTimeWhereTheBackendHoldsTheClock) {
     SimulatedBackend b(setup);
     b.now_us = 1 * kS;
     b.save_cost_us = 2 * kS;
-    b.ApplyControl(Control::Screenshot);
+    b.session.ApplyControl(Control::Screenshot);
     EXPECT_EQ(b.program_us_at_save, (std::vector<std::int64_t>{1 * kS, c.program_us_after}));
     EXPECT_EQ(b.paces_frozen, c.paces_frozen);
-    EXPECT_FALSE(b.controls_.Frozen());
-    EXPECT_EQ(b.ProgramMicros(), c.program_us_after);
+    EXPECT_FALSE(b.session.State().Frozen());
+    EXPECT_EQ(b.session.ProgramMicros(), c.program_us_after);
     EXPECT_EQ(b.notes_caught_up, 1);
+    EXPECT_EQ(b.saved_w, 1280);
+    EXPECT_EQ(b.saved_h, 960);
+    EXPECT_EQ(b.saved_pixels.size(), 1280u * 960u);
     // Only the change is shown; the report leaves the title after a while.
     EXPECT_EQ(b.titles, std::vector<std::string>{"Quillmere - saved shot.png"});
     b.now_us += kReportMicros;
-    b.UpdateTitle();
-    b.UpdateTitle();
+    b.session.Refresh();
+    b.session.Refresh();
     EXPECT_EQ(b.titles, (std::vector<std::string>{"Quillmere - saved shot.png", "Quillmere"}));
   }
 }
 
 TEST(HostSession, ARecordingIsNamedAfterTheSceneItStartedIn) {
   SessionSetup setup;
-  setup.lesson_letter = [](std::string_view mark) -> char { return mark == "Pendulum" ? 'g' : 0; };
+  setup.options.lesson_letter = [](std::string_view mark) -> char {
+    return mark == "Pendulum" ? 'g' : 0;
+  };
   setup.hold_clock_while_saving = true;
   SimulatedBackend b(setup);
-  b.scene_mark_ = "Pendulum";
-  b.ApplyControl(Control::Record);
-  ASSERT_NE(b.recorder_, nullptr);
-  EXPECT_TRUE(b.controls_.Recording());
+  b.session.SetScene("Pendulum");
+  b.session.ApplyControl(Control::Record);
+  EXPECT_TRUE(b.session.Recording());
+  EXPECT_TRUE(b.session.State().Recording());
   EXPECT_EQ(b.titles.back(), "Quillmere - recording");
-  b.scene_mark_ = "MainProgram";  // the lesson ended while recording
+  b.session.SetScene("MainProgram");  // the lesson ended while recording
   b.now_us = 2 * kS;
   b.save_cost_us = 1 * kS;
-  b.ApplyControl(Control::Record);
-  EXPECT_EQ(b.recorder_, nullptr);
-  EXPECT_FALSE(b.controls_.Recording());
+  b.session.ApplyControl(Control::Record);
+  EXPECT_FALSE(b.session.Recording());
+  EXPECT_FALSE(b.session.State().Recording());
   EXPECT_EQ(b.recorded_scene, "g");
   EXPECT_EQ(b.recorded_gif.substr(0, 3), "GIF");
-  EXPECT_EQ(b.ProgramMicros(), 2 * kS) << "the clock stood while the recording was written";
+  EXPECT_EQ(b.session.ProgramMicros(), 2 * kS) << "the clock stood while the recording was written";
   EXPECT_EQ(b.titles.back(), "Quillmere - saved clip.gif");
+}
+
+TEST(HostSession, ARecordingUnderWayIsSavedWhenTheBackendCloses) {
+  SimulatedBackend b({});
+  b.session.ApplyControl(Control::Record);
+  b.now_us = 1 * kS;
+  b.session.Finish();
+  EXPECT_FALSE(b.session.Recording());
+  EXPECT_EQ(b.recorded_gif.substr(0, 3), "GIF");
 }
 
 TEST(HostSession, OnlyThePaperSwitchRedrawsTheWholeScreen) {
   SimulatedBackend b({});
-  b.present_pending_ = false;
-  b.redraw_all_ = false;
+  b.session.Refresh();  // the first picture is drawn whole
+  ASSERT_EQ(b.presented.size(), 1u);
+  EXPECT_TRUE(b.presented[0].whole);
+  EXPECT_FALSE(b.session.PicturePending());
   for (Control c : {Control::Mute, Control::Slower, Control::FullScreen}) {
-    b.ApplyControl(c);
-    EXPECT_FALSE(b.redraw_all_);
-    EXPECT_FALSE(b.present_pending_);
+    b.session.ApplyControl(c);
+    EXPECT_FALSE(b.session.PicturePending());
+    b.session.Refresh();
+    EXPECT_EQ(b.presented.size(), 1u);
   }
-  EXPECT_EQ(b.full_screen_toggles, 1);
-  b.ApplyControl(Control::Record);
-  b.ApplyControl(Control::Palette);
-  EXPECT_TRUE(b.redraw_all_);
-  EXPECT_TRUE(b.present_pending_);
-  EXPECT_EQ(b.Palette(), PaletteKind::Paper);
+  EXPECT_TRUE(b.session.WantsFullScreen());
+  b.session.ApplyControl(Control::Record);
+  b.session.ApplyControl(Control::Palette);
+  EXPECT_TRUE(b.session.PicturePending());
+  b.session.Refresh();
+  ASSERT_EQ(b.presented.size(), 2u);
+  EXPECT_TRUE(b.presented[1].whole);
+  EXPECT_EQ(b.picture[0], 0xFFFFFFFFu) << "the paper's background";
+  EXPECT_EQ(b.session.Palette(), PaletteKind::Paper);
   EXPECT_EQ(b.titles.back(), "Quillmere - 1/2 speed, recording, paper colours, muted");
 }
 
@@ -157,72 +192,174 @@ TEST(HostSession, WhileFrozenTheProgramIsHeldAndItsKeysWait) {
   setup.shown_title = "Quillmere";
   SimulatedBackend b(setup);
   std::deque<std::string> keys;
-  EXPECT_FALSE(b.HoldWhileFrozen(keys));
-  EXPECT_TRUE(b.frozen_waits.empty());
+  b.session.Poll(false, Reading::Keys, keys);
+  EXPECT_TRUE(b.waits.empty());
+  EXPECT_TRUE(keys.empty());
 
   b.now_us = 1 * kS;
-  b.ApplyControl(Control::Screenshot);  // reported until 9 s
+  b.session.ApplyControl(Control::Screenshot);  // reported until 9 s
   b.now_us = 2 * kS;
-  b.ApplyControl(Control::Freeze);
-  const std::int64_t frozen_at = b.ProgramMicros();
+  b.session.ApplyControl(Control::Freeze);
+  const std::int64_t frozen_at = b.session.ProgramMicros();
   int waits = 0;
-  b.while_frozen = [&](SimulatedBackend& s, std::deque<std::string>& k) {
-    if (++waits == 1) s.controls_.Deliver("a", k);
-    if (waits == 3) s.ApplyControl(Control::Freeze);
+  b.while_waiting = [&](SimulatedBackend& s) {
+    if (++waits == 1) s.session.TypeKey("a");
+    if (waits == 3) s.session.ApplyControl(Control::Freeze);
   };
-  EXPECT_TRUE(b.HoldWhileFrozen(keys));
+  b.session.Poll(false, Reading::Keys, keys);
   // It wakes when the report leaves the title, then at most every 10 s.
-  EXPECT_EQ(b.frozen_waits, (std::vector<std::int64_t>{7 * kS, 10 * kS, 10 * kS}));
+  EXPECT_EQ(b.waits, (std::vector<std::int64_t>{7 * kS, 10 * kS, 10 * kS}));
   EXPECT_EQ(keys, std::deque<std::string>{"a"});
-  EXPECT_EQ(b.ProgramMicros(), frozen_at);
+  EXPECT_EQ(b.session.ProgramMicros(), frozen_at);
   EXPECT_EQ(b.titles, (std::vector<std::string>{"Quillmere - saved shot.png",
                                                 "Quillmere - paused - saved shot.png",
                                                 "Quillmere - paused", "Quillmere"}));
 }
 
+TEST(HostSession, KeysHeldWhileFrozenComeBeforeTheKeysTypedAfter) {
+  // The key typed in the same batch of events as the resume, and the one
+  // typed in the poll after, both come after the keys that waited.
+  SimulatedBackend b({});
+  std::deque<std::string> keys;
+  b.session.ApplyControl(Control::Freeze);
+  b.session.TypeKey("1");
+  b.session.TypeKey("2");
+  b.while_waiting = [](SimulatedBackend& s) {
+    s.session.ApplyControl(Control::Freeze);
+    s.session.TypeKey("3");
+  };
+  b.now_us = 1 * kS;
+  b.session.Poll(false, Reading::Keys, keys);
+  b.session.TypeKey("4");
+  b.now_us += 1 * kS;
+  b.session.Poll(false, Reading::Keys, keys);
+  EXPECT_EQ(keys, (std::deque<std::string>{"1", "2", "3", "4"}));
+}
+
 TEST(HostSession, TheEntryCursorBlinksInRealTimeAndStaysLitWhileFrozen) {
   SimulatedBackend b({});
-  b.MoveEntryCursor(EntryCursor{});
-  EXPECT_TRUE(b.cursor_lit_);
-  EXPECT_TRUE(b.present_pending_);
+  b.session.ShowEntryCursor(EntryCursor{});
+  EXPECT_TRUE(b.session.CursorShown());
+  EXPECT_TRUE(b.session.PicturePending());
+  b.session.Refresh();
+  ASSERT_FALSE(b.shown_cursor.empty());
+  EXPECT_TRUE(b.shown_cursor.back());
   struct Step {
     std::int64_t at_us;
     bool lit;
   };
   for (const Step& s : {Step{249 * kMs, true}, Step{250 * kMs, false}, Step{500 * kMs, true},
                         Step{750 * kMs, false}}) {
-    b.present_pending_ = false;
+    const std::size_t pictures = b.shown_cursor.size();
     b.now_us = s.at_us;
-    b.UpdateCursorBlink();
-    EXPECT_EQ(b.cursor_lit_, s.lit) << s.at_us;
-    EXPECT_EQ(b.present_pending_, s.at_us != 249 * kMs) << "a new picture only on a change";
+    b.session.Refresh();
+    EXPECT_EQ(b.session.CursorShown(), s.lit) << s.at_us;
+    const bool changed = s.at_us != 249 * kMs;
+    EXPECT_EQ(b.shown_cursor.size(), pictures + (changed ? 1 : 0))
+        << "a new picture only on a change";
+    EXPECT_EQ(b.shown_cursor.back(), s.lit) << s.at_us;
   }
-  b.ApplyControl(Control::Freeze);
-  EXPECT_TRUE(b.cursor_lit_);
+  b.session.ApplyControl(Control::Freeze);
+  EXPECT_TRUE(b.session.CursorShown());
   b.now_us = 1000 * kMs + 250 * kMs;
-  b.UpdateCursorBlink();
-  EXPECT_TRUE(b.cursor_lit_);
-  b.MoveEntryCursor(std::nullopt);
-  EXPECT_FALSE(b.cursor_lit_);
+  b.session.Refresh();
+  EXPECT_TRUE(b.session.CursorShown());
+  b.session.ShowEntryCursor(std::nullopt);
+  EXPECT_FALSE(b.session.CursorShown());
+}
+
+TEST(HostSession, ASavedPictureHoldsTheScreenWithoutTheEntryCursor) {
+  // A worksheet's picture is the lesson's own screen: the same moment makes
+  // the same picture whether the blinking cursor was lit or not.
+  SimulatedBackend b({});
+  Plane plane{};
+  b.session.ShowPlane(plane, 2);
+  b.session.ShowEntryCursor(EntryCursor{1, 1, true});
+  ASSERT_TRUE(b.session.CursorShown());
+  b.session.Refresh();
+  EXPECT_TRUE(std::any_of(b.picture.begin(), b.picture.end(), [](std::uint32_t p) {
+    return p != 0xFF000000u;
+  })) << "the window shows the lit cursor";
+  b.session.ApplyControl(Control::Screenshot);
+  ASSERT_EQ(b.saved_pixels.size(), 1280u * 960u);
+  for (std::uint32_t p : b.saved_pixels) ASSERT_EQ(p, 0xFF000000u);
 }
 
 TEST(HostSession, AnIdlePollWakesAtTheFirstThingDue) {
   // From midnight the steps fall at 0, 54 925, 109 851, ... microseconds.
   SimulatedBackend b({});  // the clock started at midnight
-  const std::int64_t to_step = *RealMicrosToNextStep(b.controls_.Clock(), 0, 240 * kMs);
+  const std::int64_t to_step = *RealMicrosToNextStep(b.session.State().Clock(), 0, 240 * kMs);
   ASSERT_GT(to_step, 10 * kMs);
-  EXPECT_EQ(b.MicrosToWake(240 * kMs, std::nullopt), to_step);
-  EXPECT_EQ(b.MicrosToWake(240 * kMs, 5), 5) << "the notes end";
-  EXPECT_EQ(b.MicrosToWake(240 * kMs, to_step + 1), to_step);
-  b.MoveEntryCursor(EntryCursor{});
-  EXPECT_EQ(b.MicrosToWake(240 * kMs, std::nullopt), 10 * kMs) << "the cursor blinks";
-  b.MoveEntryCursor(std::nullopt);
+  EXPECT_EQ(b.session.MicrosToWake(240 * kMs), to_step);
+  // The notes end first: their time left, rounded up to a microsecond and
+  // stretched with the program's clock.
+  b.tones_left_s = 1.0 / 1024;  // 976.5625 us
+  EXPECT_EQ(b.session.MicrosToWake(240 * kMs), 977) << "the notes end";
+  b.tones_left_s = 1.0;
+  EXPECT_EQ(b.session.MicrosToWake(240 * kMs), to_step);
+  b.tones_left_s = 0;
+  b.session.ShowEntryCursor(EntryCursor{});
+  EXPECT_EQ(b.session.MicrosToWake(240 * kMs), 10 * kMs) << "the cursor blinks";
+  b.session.ShowEntryCursor(std::nullopt);
 
-  // Frozen, the clock never steps: a second at most, or the title's change.
-  b.ApplyControl(Control::Freeze);
-  EXPECT_EQ(b.MicrosToWake(240 * kMs, std::nullopt), 1 * kS);
-  b.ApplyControl(Control::Screenshot);  // at real time 0, reported until 8 s
-  EXPECT_EQ(b.MicrosToWake(7500 * kMs, std::nullopt), 500 * kMs);
+  // Frozen, the clock never steps and the notes never end: a second at
+  // most, or the title's change.
+  b.session.ApplyControl(Control::Freeze);
+  b.tones_left_s = 1.0 / 1024;
+  EXPECT_EQ(b.session.MicrosToWake(240 * kMs), 1 * kS);
+  b.session.ApplyControl(Control::Screenshot);  // at real time 0, reported until 8 s
+  EXPECT_EQ(b.session.MicrosToWake(7500 * kMs), 500 * kMs);
+}
+
+TEST(HostSession, SlowedNotesTakeLongerToEnd) {
+  SimulatedBackend b({});
+  b.tones_left_s = 1.0 / 1024;  // 976.5625 us of the program's clock
+  b.session.ApplyControl(Control::Slower);
+  EXPECT_EQ(b.session.MicrosToWake(0), 1954);  // 1953.125, rounded up
+}
+
+TEST(HostSession, AnIdlePollSleepsOnlyWhenItWouldShowTheProgramNothingNew) {
+  SimulatedBackend b({});
+  std::deque<std::string> keys;
+  b.now_us = 240 * kMs;
+  const std::int64_t to_step = *RealMicrosToNextStep(b.session.State().Clock(), 0, 240 * kMs);
+  b.session.Poll(true, Reading::Clock, keys);  // the first look at this step
+  EXPECT_TRUE(b.waits.empty());
+  b.session.Poll(true, Reading::Clock, keys);  // the same step again: sleep to the next
+  EXPECT_EQ(b.waits, std::vector<std::int64_t>{to_step});
+  EXPECT_EQ(b.now_us, 240 * kMs + to_step);
+  // A key in the sleep wakes it at once, and the program gets it.
+  b.waits.clear();
+  b.while_waiting = [](SimulatedBackend& s) { s.session.TypeKey("k"); };
+  b.session.Poll(true, Reading::Clock, keys);
+  EXPECT_EQ(b.waits.size(), 1u);
+  EXPECT_EQ(keys, std::deque<std::string>{"k"});
+}
+
+TEST(HostSession, ABusyPollLooksForEventsAtMostOnceAMillisecond) {
+  SessionSetup setup;
+  setup.busy_turn_us = 12 * kMs;
+  SimulatedBackend b(setup);
+  std::deque<std::string> keys;
+  b.session.TypeKey("x");  // waits in the session until a poll looks
+  struct Step {
+    std::int64_t at_us;
+    std::size_t keys;   // the program has this many after the poll
+    std::size_t turns;  // the page was given a turn this many times
+  };
+  const Step steps[] = {
+      {0, 1, 0},         // the first poll looks
+      {500, 1, 0},       // too soon to look again: "y" waits
+      {12 * kMs, 2, 1},  // a busy stretch hands the page a turn
+  };
+  for (const Step& s : steps) {
+    if (s.at_us == 500) b.session.TypeKey("y");
+    b.now_us = s.at_us;
+    b.session.Poll(false, Reading::Clock, keys);
+    EXPECT_EQ(keys.size(), s.keys) << s.at_us;
+    EXPECT_EQ(b.waits.size(), s.turns) << s.at_us;
+  }
+  EXPECT_EQ(b.waits, std::vector<std::int64_t>{0});
 }
 
 }  // namespace

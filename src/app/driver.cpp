@@ -177,7 +177,7 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         error = "--palette is classic or paper, not '" + v + "'";
         return std::nullopt;
       }
-      o.paper = v == "paper";
+      o.palette = v == "paper" ? host::PaletteKind::Paper : host::PaletteKind::Classic;
     } else if (a == "--speed") {
       if (!value(v)) return std::nullopt;
       o.speed_divisor = ParseSpeed(v);
@@ -228,9 +228,7 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
 
 namespace {
 
-host::PaletteKind PaletteOf(const DriverOptions& o) {
-  return o.paper ? host::PaletteKind::Paper : host::PaletteKind::Classic;
-}
+host::PaletteKind PaletteOf(const DriverOptions& o) { return o.palette; }
 
 // The screen as a picture shows it: with --cursor, the entry cursor over it.
 Plane PictureOf(const Plane& plane, int mode, const std::optional<EntryCursor>& cursor,
@@ -273,8 +271,9 @@ class RecordedPlatform final : public Platform {
  private:
   std::int64_t Now() const { return inner_.elapsed_ms() * 1000 * options_.speed_divisor; }
   void Offer() {
-    recorder_.Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), mode_,
-                   PaletteOf(options_), Now());
+    host::Screen screen{plane_, mode_, PaletteOf(options_), std::nullopt};
+    if (options_.cursor) screen.cursor = inner_.entry_cursor();
+    recorder_.Show(screen, Now());
     KeepFrameDue();
   }
   // A picture held back for the frame interval goes in at the first poll
@@ -384,16 +383,11 @@ int RunMain(int argc, char** argv) {
     return r.write_errors.empty() ? r.exit_code : 2;
   }
 #ifdef QM_WINDOW
-  WindowOptions window;
+  host::SessionOptions window;
   window.controls.speed_divisor = options->speed_divisor;
-  window.controls.paper = options->paper;
+  window.controls.palette = options->palette;
   window.controls.muted = options->mute;
-  window.lesson_letter = [](std::string_view mark) -> char {
-    for (const LessonRow& row : LessonTable()) {
-      if (mark == row.fault_mark) return row.letter;
-    }
-    return 0;
-  };
+  window.lesson_letter = LessonLetterOfMark;
   std::unique_ptr<Platform> platform = MakeSdlPlatform(window, error);
   if (!platform) {
     std::cerr << "quillmere: " << error << "\n";

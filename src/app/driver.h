@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/key_script.h"
+#include "platform/host/palette.h"
 #include "platform/platform.h"
 #include "shell/english.h"
 
@@ -21,12 +22,12 @@ struct DriverOptions {
   double after_s = 5;                         // virtual seconds after the script
   std::uint32_t clock_ms = 10 * 3600 * 1000;  // start time of day
   std::optional<std::string> record;          // GIF of the whole run (headless)
-  bool paper = false;                         // --palette paper: black on white
-  bool cursor = false;                        // draw the entry cursor (headless)
-  int speed_divisor = 1;                      // --speed 1/divisor
-  bool mute = false;                          // no notes, no beep (the window)
-  bool poll_every_ms = false;                 // no jumps over idle loops (for tests)
-  Language language = Language::kChinese;     // --lang zh|en
+  host::PaletteKind palette = host::PaletteKind::Classic;  // --palette
+  bool cursor = false;                                     // draw the entry cursor (headless)
+  int speed_divisor = 1;                                   // --speed 1/divisor
+  bool mute = false;                                       // no notes, no beep (the window)
+  bool poll_every_ms = false;                              // no jumps over idle loops (for tests)
+  Language language = Language::kChinese;                  // --lang zh|en
 };
 
 // The screen as a {shot}/{text} item of the key script found it.

@@ -5,14 +5,9 @@
 #include "shell/lesson_table.h"
 
 int main() {
-  qm::WebOptions options;
+  qm::host::SessionOptions options;
   options.controls = qm::PageSettings();
-  options.lesson_letter = [](std::string_view mark) -> char {
-    for (const qm::LessonRow& row : qm::LessonTable()) {
-      if (mark == row.fault_mark) return row.letter;
-    }
-    return 0;
-  };
+  options.lesson_letter = qm::LessonLetterOfMark;
   std::unique_ptr<qm::Platform> platform = qm::MakeWebPlatform(options);
   const qm::ProgramEnd end = qm::RunProgram(*platform);
   qm::ReportWebExit(end.exit_code);

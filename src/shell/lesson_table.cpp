@@ -69,6 +69,13 @@ const std::array<LessonRow, kLessonCount>& LessonTable() {
   return kTable;
 }
 
+char LessonLetterOfMark(std::string_view mark) {
+  for (const LessonRow& row : LessonTable()) {
+    if (mark == row.fault_mark) return row.letter;
+  }
+  return 0;
+}
+
 #undef QM_LESSON
 
 void DecodeKeyBar(ImageArray& key_bar) {

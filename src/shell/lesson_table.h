@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/image.h"
 #include "console/text_catalogue.h"
@@ -34,6 +35,10 @@ struct LessonRow {
 
 // `LessonTable`: row k-1 holds lesson k.
 const std::array<LessonRow, kLessonCount>& LessonTable();
+
+// The menu letter of the lesson whose procedure has fault mark `mark`, or 0
+// (the title, the menu).
+char LessonLetterOfMark(std::string_view mark);
 
 struct MenuTables {
   std::array<std::string, kLessonCount> titles;   // `LessonTitle`, GB2312, 19 bytes

@@ -32,7 +32,7 @@ std::string SpeedWords(int divisor) {
 }
 
 Controls::Controls(ControlSettings settings, std::int64_t real_us)
-    : clock_(real_us, settings.speed_divisor), paper_(settings.paper), muted_(settings.muted) {}
+    : clock_(real_us, settings.speed_divisor), palette_(settings.palette), muted_(settings.muted) {}
 
 ControlRequest Controls::Apply(Control c, std::int64_t real_us) {
   switch (c) {
@@ -55,7 +55,7 @@ ControlRequest Controls::Apply(Control c, std::int64_t real_us) {
       clock_.Faster(real_us);
       return ControlRequest::None;
     case Control::Palette:
-      paper_ = !paper_;
+      palette_ = palette_ == PaletteKind::Paper ? PaletteKind::Classic : PaletteKind::Paper;
       return ControlRequest::None;
     case Control::Mute:
       muted_ = !muted_;
@@ -91,7 +91,7 @@ std::string Controls::Title(std::int64_t real_us) const {
   if (clock_.Frozen()) state.emplace_back("paused");
   if (clock_.Divisor() != 1) state.push_back(SpeedWords(clock_.Divisor()));
   if (recording_) state.emplace_back("recording");
-  if (paper_) state.emplace_back("paper colours");
+  if (palette_ == PaletteKind::Paper) state.emplace_back("paper colours");
   if (muted_) state.emplace_back("muted");
   std::string title = "Quillmere";
   for (std::size_t i = 0; i < state.size(); ++i) title += (i == 0 ? " - " : ", ") + state[i];

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/host/key_table.h"
+#include "platform/host/palette.h"
 #include "platform/host/program_clock.h"
 
 namespace qm::host {
@@ -27,7 +28,7 @@ std::span<const ControlHelp> ControlKeysHelp();
 
 struct ControlSettings {
   int speed_divisor = 1;  // 1, 2, 4 or 8: the clock runs at 1/divisor
-  bool paper = false;     // black on white
+  PaletteKind palette = PaletteKind::Classic;
   bool muted = false;
 };
 
@@ -48,7 +49,7 @@ class Controls {
   const ProgramClock& Clock() const { return clock_; }
   bool Frozen() const { return clock_.Frozen(); }
   int SpeedDivisor() const { return clock_.Divisor(); }
-  bool Paper() const { return paper_; }
+  PaletteKind Palette() const { return palette_; }
   bool Muted() const { return muted_; }
   bool Recording() const { return recording_; }
   void SetRecording(bool on) { recording_ = on; }
@@ -72,7 +73,7 @@ class Controls {
 
  private:
   ProgramClock clock_;
-  bool paper_;
+  PaletteKind palette_;
   bool muted_;
   bool recording_ = false;
   std::deque<std::string> held_;

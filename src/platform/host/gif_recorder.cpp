@@ -141,16 +141,12 @@ std::string GifEncoder::Finish(std::int64_t t_us) {
   return bytes;
 }
 
-ScreenRecorder::ScreenRecorder()
-    : pixels_(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight),
-      frame_(static_cast<std::size_t>(kWidth) * kHeight) {
-  scaler_.Resize(kWidth, kHeight);
+ScreenRecorder::ScreenRecorder() : frame_(static_cast<std::size_t>(kWidth) * kHeight) {
+  presentation_.Resize(kWidth, kHeight);
 }
 
-void ScreenRecorder::Show(const Plane& plane, int mode, PaletteKind palette, std::int64_t t_us) {
-  latest_ = plane;
-  latest_mode_ = mode;
-  latest_palette_ = palette;
+void ScreenRecorder::Show(const Screen& screen, std::int64_t t_us) {
+  latest_ = screen;
   have_latest_ = true;
   pending_ = true;
   Tick(t_us);
@@ -164,20 +160,11 @@ void ScreenRecorder::Tick(std::int64_t t_us) {
 
 void ScreenRecorder::TakeFrame(std::int64_t t_us) {
   pending_ = false;
-  Rect area{0, 0, kWidth, kHeight};
-  if (last_frame_us_ && latest_mode_ == recorded_mode_ && latest_palette_ == recorded_palette_) {
-    const std::optional<Rect> changed = ChangedArea(latest_, recorded_);
-    if (!changed) return;  // drawn and undrawn again: nothing to show
-    area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
-                         changed->y + changed->h - 1);
-    if (area.w <= 0 || area.h <= 0) return;
-  }
-  PlaneToPixels(latest_, latest_mode_, pixels_.data(), kPlaneWidthBits, latest_palette_);
-  scaler_.Draw(pixels_.data(), frame_.data(), kWidth, area);
-  encoder_.Add(frame_.data(), kWidth, area, t_us);
-  recorded_ = latest_;
-  recorded_mode_ = latest_mode_;
-  recorded_palette_ = latest_palette_;
+  // Drawn and undrawn again: nothing to show.
+  const std::optional<Presentation::Drawn> drawn =
+      presentation_.Update(latest_, frame_.data(), kWidth);
+  if (!drawn) return;
+  encoder_.Add(frame_.data(), kWidth, drawn->area, t_us);
   last_frame_us_ = t_us;
 }
 

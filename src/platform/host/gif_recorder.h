@@ -1,6 +1,6 @@
 // Animated GIFs of the screen: each frame only the rectangle that changed,
 // shown for as long as the program's clock kept it, with a colour table as
-// small as the picture needs. The encoding itself is giflib's.
+// small as the picture needs. A GifWriter (gif_writer.h) writes the file.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/palette.h"
+#include "platform/host/presentation.h"
 #include "platform/host/scaler.h"
 #include "platform/platform.h"
 
@@ -77,10 +78,9 @@ class ScreenRecorder {
 
   ScreenRecorder();
 
-  // The screen shows `plane` in `mode` and `palette` from `t_us` on (the
-  // recording's clock, rising). The copy is cheap; the frame is made once
-  // due.
-  void Show(const Plane& plane, int mode, PaletteKind palette, std::int64_t t_us);
+  // The screen shows `screen` from `t_us` on (the recording's clock,
+  // rising). The copy is cheap; the frame is made once due.
+  void Show(const Screen& screen, std::int64_t t_us);
   // Time has passed: a picture held back by the frame interval goes in once
   // its time has come. Cheap when there is none.
   void Tick(std::int64_t t_us);
@@ -99,18 +99,12 @@ class ScreenRecorder {
   void TakeFrame(std::int64_t t_us);
 
   GifEncoder encoder_{kWidth, kHeight};
-  SharpScaler scaler_;
-  Plane latest_{};
-  int latest_mode_ = 0;
-  PaletteKind latest_palette_ = PaletteKind::Classic;
+  Presentation presentation_;
+  Screen latest_;
   bool have_latest_ = false;
   bool pending_ = false;  // latest_ may differ from the last frame
-  Plane recorded_{};
-  int recorded_mode_ = -1;
-  PaletteKind recorded_palette_ = PaletteKind::Classic;
   std::optional<std::int64_t> last_frame_us_;
-  std::vector<std::uint32_t> pixels_;  // 640 x 200
-  std::vector<std::uint32_t> frame_;   // 640 x 480
+  std::vector<std::uint32_t> frame_;  // 640 x 480
 };
 
 }  // namespace qm::host

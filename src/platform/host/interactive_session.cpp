@@ -1,47 +1,201 @@
 #include "platform/host/interactive_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/host/entry_cursor.h"
 #include "platform/host/program_clock.h"
+#include "platform/host/screenshot.h"
 #include "platform/host/screenshot_path.h"
 
 namespace qm::host {
 
-InteractiveSession::InteractiveSession(SessionSetup setup)
-    : controls_(setup.controls, 0),
-      start_tod_us_(setup.start_tod_us),
-      lesson_letter_(std::move(setup.lesson_letter)),
-      hold_clock_while_saving_(setup.hold_clock_while_saving),
-      title_(std::move(setup.shown_title)) {}
-
-InteractiveSession::~InteractiveSession() = default;
-
-std::tm InteractiveSession::LocalTimeNow() {
+std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return local;
 }
 
+InteractiveSession::InteractiveSession(SessionSetup setup, BackendCalls calls)
+    : calls_(std::move(calls)),
+      controls_(setup.options.controls, 0),
+      start_tod_us_(setup.start_tod_us),
+      lesson_letter_(std::move(setup.options.lesson_letter)),
+      hold_clock_while_saving_(setup.hold_clock_while_saving),
+      busy_turn_us_(setup.busy_turn_us),
+      title_(std::move(setup.shown_title)) {}
+
+InteractiveSession::~InteractiveSession() = default;
+
+void InteractiveSession::Start() {
+  PaceNotes();
+  UpdateTitle();
+}
+
+void InteractiveSession::Finish() {
+  // Closing the window while recording keeps the recording.
+  if (recorder_) ToggleRecording();
+}
+
 std::string InteractiveSession::Scene() const {
   return SceneName(scene_mark_, lesson_letter_ ? lesson_letter_(scene_mark_) : 0);
 }
 
-std::uint32_t InteractiveSession::ProgramTicks() const {
-  return host::ProgramTicks(controls_.Clock(), start_tod_us_, RealMicros());
+std::uint32_t InteractiveSession::ClockTicks() const {
+  return ProgramTicks(controls_.Clock(), start_tod_us_, RealMicros());
+}
+
+Screen InteractiveSession::Shown() const {
+  Screen s{plane_, mode_, Palette(), std::nullopt};
+  if (cursor_ && cursor_lit_) s.cursor = cursor_;
+  return s;
+}
+
+// --- the poll loop ------------------------------------------------------------
+
+void InteractiveSession::Pump(std::optional<std::int64_t> wait_us) {
+  calls_.pump(wait_us, wait_us && *wait_us > 0 && present_pending_);
+  last_pump_us_ = RealMicros();
+  if (quit_) throw StopRequested{};
+}
+
+void InteractiveSession::TakeKeys(std::deque<std::string>& keys) {
+  while (!typed_.empty()) {
+    keys.push_back(std::move(typed_.front()));
+    typed_.pop_front();
+  }
+}
+
+void InteractiveSession::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
+  if (quit_) throw StopRequested{};
+  // Only a poll that shows the program nothing new may sleep (see pacing.h).
+  const bool may_sleep = MaySleep(pace_, idle, reading);
+  if (recorder_) recorder_->Tick(ProgramMicros());
+  woke_ = false;
+  const std::int64_t now = RealMicros();
+  if (!idle && busy_turn_us_ > 0 && now - last_turn_us_ >= busy_turn_us_) {
+    Pump(0);
+    last_turn_us_ = RealMicros();
+  } else if (!idle && now - last_pump_us_ < kPumpIntervalMicros) {
+    PresentIfDue();
+    return;
+  } else {
+    Pump(std::nullopt);
+  }
+  // After a freeze the program gets the keys held back at once.
+  if (HoldWhileFrozen()) woke_ = true;
+  if (calls_.tend_sound) calls_.tend_sound();
+  Refresh();
+  TakeKeys(keys);
+  if (!may_sleep || woke_) return;
+
+  // Sleep until the program's clock steps on, a due picture, the end of
+  // the notes, the cursor's blink, the title's next change or an event that
+  // matters, whichever is first.
+  const std::int64_t deadline = RealMicros() + MicrosToWake(RealMicros());
+  for (std::int64_t t = RealMicros(); t < deadline; t = RealMicros()) {
+    Pump(deadline - t);
+    if (woke_ || (present_pending_ && calls_.frame_ready())) break;
+  }
+  last_turn_us_ = RealMicros();
+  HoldWhileFrozen();
+  Refresh();
+  TakeKeys(keys);
+}
+
+void InteractiveSession::Refresh() {
+  UpdateCursorBlink();
+  UpdateTitle();
+  PresentIfDue();
+}
+
+std::optional<std::int64_t> InteractiveSession::TonesLeftMicros() const {
+  if (!calls_.tones_seconds_left) return std::nullopt;
+  const double left_s = calls_.tones_seconds_left();
+  // The notes keep the program's clock: frozen they never end, slowed they
+  // take longer.
+  if (left_s <= 0 || controls_.Frozen()) return std::nullopt;
+  return static_cast<std::int64_t>(std::ceil(left_s * controls_.SpeedDivisor() * 1e6));
+}
+
+std::int64_t InteractiveSession::MicrosToWake(std::int64_t real_us) const {
+  std::int64_t wait_us =
+      RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us).value_or(1000000);
+  if (const auto tones_left_us = TonesLeftMicros()) wait_us = std::min(wait_us, *tones_left_us);
+  if (cursor_) wait_us = std::min(wait_us, CursorNextBlink(cursor_moved_us_, real_us) - real_us);
+  if (const auto title_at = controls_.TitleChangesAt(real_us)) {
+    wait_us = std::min(wait_us, *title_at - real_us);
+  }
+  return wait_us;
+}
+
+// While frozen the program is held here: nothing of its time passes and
+// the keys typed meanwhile wait. The screen still redraws, changes size,
+// takes pictures and closes.
+bool InteractiveSession::HoldWhileFrozen() {
+  const bool held = controls_.Frozen();
+  while (controls_.Frozen()) {
+    Refresh();
+    const std::int64_t real_us = RealMicros();
+    std::int64_t wait_us = 10'000'000;
+    if (const auto title_at = controls_.TitleChangesAt(real_us)) {
+      wait_us = std::min(wait_us, *title_at - real_us);
+    }
+    if (calls_.tend_sound) {
+      if (const auto sound_us = calls_.tend_sound()) wait_us = std::min(wait_us, *sound_us);
+    }
+    Pump(std::max<std::int64_t>(wait_us, 0));
+  }
+  controls_.ReleaseHeld(typed_);
+  return held;
+}
+
+// --- events ---------------------------------------------------------------------
+
+void InteractiveSession::KeyDown(const KeyEvent& event) {
+  KeyAction action = TranslateKeyDown(event);
+  if (action.control) {
+    ApplyControl(*action.control);
+  } else if (!action.key.empty()) {
+    TypeKey(std::move(action.key));
+  }
+}
+
+void InteractiveSession::TypeText(std::string_view text, const KeyMods& mods) {
+  std::deque<std::string> keys;
+  AppendTextKeys(text, mods, keys);
+  for (std::string& key : keys) TypeKey(std::move(key));
+}
+
+void InteractiveSession::TypeKey(std::string key) {
+  controls_.Deliver(std::move(key), typed_);
+  woke_ = true;
+}
+
+void InteractiveSession::Redraw() {
+  present_pending_ = true;
+  woke_ = true;
+}
+
+void InteractiveSession::Close() {
+  quit_ = true;
+  woke_ = true;
 }
 
 void InteractiveSession::ApplyControl(Control c) {
-  CatchUpNotes();
-  const bool paper = controls_.Paper();
+  woke_ = true;
+  if (calls_.catch_up_notes) calls_.catch_up_notes();
+  const PaletteKind palette = Palette();
   switch (controls_.Apply(c, RealMicros())) {
     case ControlRequest::ToggleFullScreen:
-      ToggleFullScreen();
+      // A switch can take a tenth of a second, and keys pressed meanwhile
+      // queue up: the backend switches at most once after taking them all.
+      want_full_screen_ = !want_full_screen_;
       break;
     case ControlRequest::SaveScreenshot:
-      HoldClockDuring([this] { controls_.Report(SaveScreenshot(), RealMicros()); });
+      HoldClockDuring([this] { SaveScreenshot(); });
       break;
     case ControlRequest::ToggleRecording:
       ToggleRecording();
@@ -49,47 +203,41 @@ void InteractiveSession::ApplyControl(Control c) {
     case ControlRequest::None:
       break;
   }
-  ApplyPace();
-  if (controls_.Paper() != paper) {
+  PaceNotes();
+  if (Palette() != palette) {
     present_pending_ = true;
-    redraw_all_ = true;
-    if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
+    if (recorder_) recorder_->Show(Shown().Saved(), ProgramMicros());
   }
   UpdateCursorBlink();
   UpdateTitle();
 }
 
-// While frozen the program is held here: nothing of its time passes and
-// the keys typed meanwhile wait. The screen still redraws, changes size,
-// takes pictures and closes.
-bool InteractiveSession::HoldWhileFrozen(std::deque<std::string>& keys) {
-  const bool held = controls_.Frozen();
-  while (controls_.Frozen()) {
-    UpdateCursorBlink();
-    UpdateTitle();
-    PresentIfDue();
-    const std::int64_t real_us = RealMicros();
-    std::int64_t wait_us = 10'000'000;
-    if (const auto title_at = controls_.TitleChangesAt(real_us)) {
-      wait_us = std::min(wait_us, *title_at - real_us);
-    }
-    WaitWhileFrozen(wait_us, keys);
+void InteractiveSession::PaceNotes() {
+  if (calls_.pace_notes) {
+    calls_.pace_notes(controls_.SpeedDivisor(), controls_.Frozen(), controls_.Muted());
   }
-  controls_.ReleaseHeld(keys);
-  return held;
 }
 
 void InteractiveSession::HoldClockDuring(const std::function<void()>& work) {
   const bool hold = hold_clock_while_saving_ && !controls_.Frozen();
   if (hold) {
     controls_.Apply(Control::Freeze, RealMicros());
-    ApplyPace();
+    PaceNotes();
   }
   work();
   if (hold) {
     controls_.Apply(Control::Freeze, RealMicros());
-    ApplyPace();
+    PaceNotes();
   }
+}
+
+// F12: the screen at 4:3, as sharp as the window shows it.
+void InteractiveSession::SaveScreenshot() {
+  const std::vector<std::uint32_t> pixels =
+      ScreenPicture(Shown().Saved(), kScreenshotWidth, kScreenshotHeight);
+  controls_.Report(
+      calls_.save_picture(Scene(), LocalTimeNow(), pixels, kScreenshotWidth, kScreenshotHeight),
+      RealMicros());
 }
 
 void InteractiveSession::ToggleRecording() {
@@ -97,7 +245,7 @@ void InteractiveSession::ToggleRecording() {
     recorder_ = std::make_unique<ScreenRecorder>();
     recording_scene_ = Scene();
     recording_started_ = LocalTimeNow();
-    recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
+    recorder_->Show(Shown().Saved(), ProgramMicros());
     controls_.SetRecording(true);
     return;
   }
@@ -105,17 +253,22 @@ void InteractiveSession::ToggleRecording() {
     const std::string gif = recorder_->Finish(ProgramMicros());
     recorder_.reset();
     controls_.SetRecording(false);
-    controls_.Report(SaveRecording(recording_scene_, recording_started_, gif), RealMicros());
+    controls_.Report(calls_.save_recording(recording_scene_, recording_started_, gif),
+                     RealMicros());
   });
 }
+
+// --- the picture and the title --------------------------------------------
 
 void InteractiveSession::UpdateTitle() {
   std::string title = controls_.Title(RealMicros());
   if (title == title_) return;
   title_ = std::move(title);
-  ShowTitle(title_);
+  calls_.show_title(title_);
 }
 
+// The cursor blinks in real time; while frozen it stays lit. A change asks
+// for a new picture.
 void InteractiveSession::UpdateCursorBlink() {
   const bool lit = cursor_ && (controls_.Frozen() || CursorLit(cursor_moved_us_, RealMicros()));
   if (lit == cursor_lit_) return;
@@ -123,15 +276,15 @@ void InteractiveSession::UpdateCursorBlink() {
   present_pending_ = true;
 }
 
-void InteractiveSession::ShowScreen(const Plane& plane, int mode) {
+void InteractiveSession::ShowPlane(const Plane& plane, int mode) {
   plane_ = plane;
   mode_ = mode;
   present_pending_ = true;
-  if (recorder_) recorder_->Show(plane_, mode_, Palette(), ProgramMicros());
+  if (recorder_) recorder_->Show(Shown().Saved(), ProgramMicros());
   PresentIfDue();
 }
 
-void InteractiveSession::MoveEntryCursor(const std::optional<EntryCursor>& cursor) {
+void InteractiveSession::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
   cursor_ = cursor;
   cursor_moved_us_ = RealMicros();     // lit at once after every key
   cursor_lit_ = !cursor_.has_value();  // forces the update below
@@ -139,16 +292,10 @@ void InteractiveSession::MoveEntryCursor(const std::optional<EntryCursor>& curso
   present_pending_ = true;
 }
 
-std::int64_t InteractiveSession::MicrosToWake(std::int64_t real_us,
-                                              std::optional<std::int64_t> tones_left_us) const {
-  std::int64_t wait_us =
-      RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us).value_or(1000000);
-  if (tones_left_us) wait_us = std::min(wait_us, *tones_left_us);
-  if (cursor_) wait_us = std::min(wait_us, CursorNextBlink(cursor_moved_us_, real_us) - real_us);
-  if (const auto title_at = controls_.TitleChangesAt(real_us)) {
-    wait_us = std::min(wait_us, *title_at - real_us);
-  }
-  return wait_us;
+void InteractiveSession::PresentIfDue() {
+  if (!present_pending_ || !calls_.frame_ready()) return;
+  present_pending_ = false;
+  calls_.present(Shown());
 }
 
 }  // namespace qm::host

@@ -1,10 +1,13 @@
 // What the window and the page share between the program and the person in
-// front of it: the classroom controls and the program's clock they steer,
-// the recording, the entry cursor's blink and the title. A backend derives
-// from this and supplies the few things only its library can do (the real
-// clock, the notes' pace, the title, a picture handed out, a wait while
-// frozen); everything here runs on the real time it reports, so the tests
-// drive it with a simulated clock.
+// front of it: the poll loop and its pacing, the classroom controls and the
+// program's clock they steer, the keys held while frozen, the recording,
+// the entry cursor's blink, when a picture is shown and the title.
+//
+// A backend owns one session, feeds it the events of its library (keys,
+// text, a drawable that needs drawing again, a close) and fills in the
+// fixed list of calls below with what only its library can do. Everything
+// here runs on the real time the backend reports, so the tests drive it
+// with a simulated clock.
 #pragma once
 
 #include <cstdint>
@@ -15,19 +18,61 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/controls.h"
 #include "platform/host/gif_recorder.h"
+#include "platform/host/key_table.h"
+#include "platform/host/pacing.h"
 #include "platform/host/palette.h"
+#include "platform/host/presentation.h"
 #include "platform/platform.h"
 
 namespace qm::host {
 
-struct SessionSetup {
+// What the session asks of a backend's library.
+struct BackendCalls {
+  // Real microseconds since the backend started.
+  std::function<std::int64_t()> real_micros;
+  // Takes the events that came and feeds them to the session. With a wait,
+  // first waits at most that long (0: only lets the library have a turn)
+  // for an event, or, when `for_frame`, for the display to take the next
+  // picture, whichever comes first.
+  std::function<void(std::optional<std::int64_t> wait_us, bool for_frame)> pump;
+  // Whether the display takes a new picture now.
+  std::function<bool()> frame_ready;
+  // Shows the screen (see presentation.h).
+  std::function<void(const Screen& screen)> present;
+  std::function<void(const std::string& title)> show_title;
+  // The notes follow the program's clock: its pace, its freeze; and the mute.
+  std::function<void(int speed_divisor, bool frozen, bool muted)> pace_notes;
+  // Brings the notes' timing up to now, before a control changes their pace.
+  std::function<void()> catch_up_notes;
+  // Seconds of the program's clock the queued notes still sound.
+  std::function<double()> tones_seconds_left;
+  // Looks after the sound device (it may rest when quiet); returns how soon
+  // it must be looked after again, if it must.
+  std::function<std::optional<std::int64_t>()> tend_sound;
+  // Saves a picture (w x h pixels, 0xFFRRGGBB) or a finished recording
+  // (GIF bytes; "" when it could not be encoded) made in `scene` at
+  // `local` time; returns the line the title reports.
+  std::function<std::string(std::string_view scene, const std::tm& local,
+                            const std::vector<std::uint32_t>& pixels, int w, int h)>
+      save_picture;
+  std::function<std::string(std::string_view scene, const std::tm& local, const std::string& gif)>
+      save_recording;
+};
+
+// What the command line or the page's address asks of a window or a page.
+struct SessionOptions {
   ControlSettings controls;  // the speed, palette and sound to start with
   // The menu letter of the lesson a fault mark names, or 0: pictures are
   // named after it.
   std::function<char(std::string_view mark)> lesson_letter;
+};
+
+struct SessionSetup {
+  SessionOptions options;
   // The real time of day at the start, in microseconds since midnight.
   std::int64_t start_tod_us = 0;
   // The title the window or page shows already, before the first update.
@@ -35,90 +80,116 @@ struct SessionSetup {
   // Whether the program's clock stands still while a picture or recording
   // is encoded and written, which takes real time that is none of its own.
   bool hold_clock_while_saving = false;
+  // A program that computes without waiting lets the library have a turn
+  // this often (0: never), so that it can still draw and take keys.
+  std::int64_t busy_turn_us = 0;
 };
+
+// A busy poll looks for events no more often than this: keys still arrive
+// at once for a person, and a drawing loop is not slowed by it.
+inline constexpr std::int64_t kPumpIntervalMicros = 1000;
 
 class InteractiveSession {
  public:
+  // The program's clock starts at real time 0.
+  InteractiveSession(SessionSetup setup, BackendCalls calls);
+  ~InteractiveSession();
+  // The backend is ready: the notes take their pace, the title its words.
+  void Start();
+  // The backend closes: a recording under way is saved. Call it while the
+  // backend's calls still work.
+  void Finish();
   InteractiveSession(const InteractiveSession&) = delete;
   InteractiveSession& operator=(const InteractiveSession&) = delete;
 
- protected:
-  // The program's clock starts at real time 0.
-  explicit InteractiveSession(SessionSetup setup);
-  virtual ~InteractiveSession();
-
-  // --- what the backend supplies --------------------------------------------
-  // Real microseconds since the start.
-  virtual std::int64_t RealMicros() const = 0;
-  // The notes follow the controls: the clock's pace, its freeze and the mute.
-  virtual void ApplyPace() = 0;
-  virtual void ShowTitle(const std::string& title) = 0;
-  virtual void PresentIfDue() = 0;
-  // While frozen: waits at most `wait_us` (less on an event) and takes the
-  // keys and controls that came meanwhile.
-  virtual void WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) = 0;
-  // Saves the screen as a picture; returns the line the title reports.
-  virtual std::string SaveScreenshot() = 0;
-  // Saves a finished recording (empty when it could not be encoded) that
-  // started at `started` in scene `scene`; returns the line to report.
-  virtual std::string SaveRecording(const std::string& scene, const std::tm& started,
-                                    const std::string& gif) = 0;
-  virtual void ToggleFullScreen() {}
-  // Brings the notes' timing up to now, before a control changes their pace.
-  virtual void CatchUpNotes() {}
-
-  // --- what it calls --------------------------------------------------------
-  void ApplyControl(Control c);
-  // Holds the program while frozen; returns true when it did (the clock
-  // and the keys then have news). The keys held back go into `keys` after.
-  bool HoldWhileFrozen(std::deque<std::string>& keys);
-  void ToggleRecording();
-  void UpdateTitle();
-  // The cursor blinks in real time; while frozen it stays lit. A change
-  // asks for a new picture.
-  void UpdateCursorBlink();
+  // --- what the program calls (through the backend's Platform) -------------
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys);
+  std::uint32_t ClockTicks() const;
   // The program drew a new screen: it is recorded and shown when due.
-  void ShowScreen(const Plane& plane, int mode);
-  void MoveEntryCursor(const std::optional<EntryCursor>& cursor);
-  // Real microseconds from `real_us` until an idle poll must wake: the
-  // program's next clock step (a second when none), the end of the notes
-  // (`tones_left_us`, in real time), the cursor's blink or the title's next
-  // change, whichever is first.
-  std::int64_t MicrosToWake(std::int64_t real_us, std::optional<std::int64_t> tones_left_us) const;
+  void ShowPlane(const Plane& plane, int mode);
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor);
+  void SetScene(std::string_view mark) { scene_mark_ = mark; }
 
-  std::uint32_t ProgramTicks() const;
+  // --- the events the backend feeds in ----------------------------------------
+  // A key press, through the key table: a control, or a key for the program.
+  void KeyDown(const KeyEvent& event);
+  // The text a key press typed.
+  void TypeText(std::string_view text, const KeyMods& mods);
+  // A key of the program, or a classroom control.
+  void TypeKey(std::string key);
+  void ApplyControl(Control c);
+  // The drawable must be drawn again (shown, resized, moved).
+  void Redraw();
+  // The window was closed: the next poll ends the program.
+  void Close();
+  // An event that needs nothing, but came.
+  void Nudge() { woke_ = true; }
+
+  // --- what the backend and the tests may read --------------------------------
+  const Controls& State() const { return controls_; }
   std::int64_t ProgramMicros() const { return controls_.ProgramMicros(RealMicros()); }
-  PaletteKind Palette() const {
-    return controls_.Paper() ? PaletteKind::Paper : PaletteKind::Classic;
-  }
-  // The name pictures take after the scene shown.
-  std::string Scene() const;
-  static std::tm LocalTimeNow();
-  // Runs `work` with the program's clock held, if it is not frozen already.
-  void HoldClockDuring(const std::function<void()>& work);
+  PaletteKind Palette() const { return controls_.Palette(); }
+  bool WantsFullScreen() const { return want_full_screen_; }
+  bool Recording() const { return recorder_ != nullptr; }
+  bool PicturePending() const { return present_pending_; }
+  bool CursorShown() const { return cursor_lit_; }
+  // The screen as the display shows it (the cursor when lit).
+  Screen Shown() const;
+  // Real microseconds from `real_us` until an idle poll must wake: the
+  // program's next clock step (a second when none), the end of the notes,
+  // the cursor's blink or the title's next change, whichever is first.
+  std::int64_t MicrosToWake(std::int64_t real_us) const;
+  // Brings the cursor's blink and the title up to the real time, and shows
+  // a picture if one is due.
+  void Refresh();
 
+ private:
+  std::int64_t RealMicros() const { return calls_.real_micros(); }
+  void Pump(std::optional<std::int64_t> wait_us);
+  void TakeKeys(std::deque<std::string>& keys);
+  bool HoldWhileFrozen();
+  void HoldClockDuring(const std::function<void()>& work);
+  void ToggleRecording();
+  void SaveScreenshot();
+  void PaceNotes();
+  void UpdateTitle();
+  void UpdateCursorBlink();
+  void PresentIfDue();
+  std::optional<std::int64_t> TonesLeftMicros() const;
+  std::string Scene() const;
+
+  BackendCalls calls_;
   Controls controls_;
-  std::int64_t start_tod_us_;  // the real time of day at the start
+  std::int64_t start_tod_us_;
+  std::function<char(std::string_view)> lesson_letter_;
+  bool hold_clock_while_saving_;
+  std::int64_t busy_turn_us_;
   std::string scene_mark_ = "MainProgram";
+  std::string title_;
+
+  PollPace pace_;
+  std::int64_t last_pump_us_ = -kPumpIntervalMicros;
+  std::int64_t last_turn_us_ = 0;
+  bool woke_ = false;
+  bool quit_ = false;
+  bool want_full_screen_ = false;
+  std::deque<std::string> typed_;  // keys for the program, not yet handed over
 
   // The screen the program drew last.
   Plane plane_{};
   int mode_ = 0;
   bool present_pending_ = true;
-  bool redraw_all_ = true;
 
   std::unique_ptr<ScreenRecorder> recorder_;
+  std::string recording_scene_;
+  std::tm recording_started_{};
 
   std::optional<EntryCursor> cursor_;
   bool cursor_lit_ = false;
-
- private:
-  std::function<char(std::string_view)> lesson_letter_;
-  bool hold_clock_while_saving_;
-  std::string title_;
-  std::string recording_scene_;
-  std::tm recording_started_{};
   std::int64_t cursor_moved_us_ = 0;
 };
+
+// The local time now, to name pictures by.
+std::tm LocalTimeNow();
 
 }  // namespace qm::host

@@ -6,17 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/scaler.h"
+#include "platform/host/presentation.h"
 
 namespace qm::host {
 
 std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w, int h) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight);
-  PlaneToPixels(plane, mode, pixels.data(), kPlaneWidthBits, palette);
-  SharpScaler scaler;
-  scaler.Resize(w, h);
-  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * h);
-  scaler.Draw(pixels.data(), scaled.data(), w);
+  return PixelsPng(ScreenPicture({plane, mode, palette, std::nullopt}, w, h), w, h);
+}
+
+std::string PixelsPng(const std::vector<std::uint32_t>& scaled, int w, int h) {
   std::vector<unsigned char> rgb(scaled.size() * 3);
   for (std::size_t i = 0; i < scaled.size(); ++i) {
     rgb[3 * i] = static_cast<unsigned char>(scaled[i] >> 16);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/palette.h"
 #include "platform/host/screenshot_path.h"
@@ -17,7 +18,10 @@ namespace qm::host {
 inline constexpr int kScreenshotWidth = 1280;
 inline constexpr int kScreenshotHeight = 960;
 
-// The screen as PNG bytes of w x h pixels ("" if libpng fails).
+// w x h pixels (0xFFRRGGBB) as PNG bytes ("" if the encoder fails).
+std::string PixelsPng(const std::vector<std::uint32_t>& pixels, int w, int h);
+
+// The screen as PNG bytes of w x h pixels ("" if the encoder fails).
 std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w = kScreenshotWidth,
                       int h = kScreenshotHeight);
 

@@ -1,8 +1,8 @@
-// The window backend. The program busy-polls the keyboard and the clock; an
-// idle poll here sleeps in the event wait until the next clock step, a key,
-// or a due screen update, so a waiting lesson costs next to no processor.
-// The classroom controls (host/controls.h) sit between the window and the
-// program: the clock and the keys the program sees pass through them.
+// The window backend: the window, its surface, the sound device and the
+// events, in SDL's terms. The poll loop, its pacing, the classroom controls
+// and what a picture holds are the session's (host/interactive_session.h),
+// which this backend owns and feeds with its events; an idle poll sleeps in
+// SDL's event wait until the next clock step, a key or a due picture.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -44,9 +44,6 @@ constexpr char kTitle[] = "Quillmere";
 #endif
 constexpr char kAppId[] = QUILLMERE_APP_ID;
 constexpr int kAudioRate = 48000;
-// A busy poll looks at the event queue no more often than this: keys still
-// arrive at once for a person, and a drawing loop is not slowed by it.
-constexpr auto kPumpInterval = milliseconds(1);
 // The sound device is paused after this long with nothing to play.
 constexpr auto kAudioIdleGrace = milliseconds(1000);
 
@@ -164,79 +161,60 @@ host::KeyEvent NeutralKeyEvent(const SDL_KeyboardEvent& k) {
   return e;
 }
 
-class SdlPlatform final : public Platform, private host::InteractiveSession {
+class SdlPlatform final : public Platform {
  public:
-  static std::unique_ptr<Platform> Make(const WindowOptions& options, std::string& error);
+  static std::unique_ptr<Platform> Make(const host::SessionOptions& options, std::string& error);
   ~SdlPlatform() override;
 
-  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override;
-  std::uint32_t ClockTicks() override;
-  void ShowPlane(const Plane& plane, int mode) override { ShowScreen(plane, mode); }
+  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
+    session_.Poll(idle, reading, keys);
+  }
+  std::uint32_t ClockTicks() override { return session_.ClockTicks(); }
+  void ShowPlane(const Plane& plane, int mode) override { session_.ShowPlane(plane, mode); }
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
   void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override {
-    MoveEntryCursor(cursor);
+    session_.ShowEntryCursor(cursor);
   }
-  void SetScene(std::string_view mark) override { scene_mark_ = mark; }
+  void SetScene(std::string_view mark) override { session_.SetScene(mark); }
 
  private:
-  explicit SdlPlatform(const WindowOptions& options);
-  // What the classroom controls ask of the window.
-  std::int64_t RealMicros() const override;
-  void ApplyPace() override;
-  void ShowTitle(const std::string& title) override;
-  void WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) override;
-  std::string SaveScreenshot() override;
-  std::string SaveRecording(const std::string& scene, const std::tm& started,
-                            const std::string& gif) override;
-  void ToggleFullScreen() override;
-  void CatchUpNotes() override;
+  explicit SdlPlatform(const host::SessionOptions& options);
+  host::BackendCalls Calls();
 
   bool OpenWindow(std::string& error);
   void OpenAudio();
   void CloseAudio();
   static void AudioCallback(void* self, Uint8* stream, int len);
 
-  // Returns true when the event should end an idle sleep.
-  bool HandleEvent(const SDL_Event& e, std::deque<std::string>& keys);
-  bool HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys);
-  bool DrainEvents(std::deque<std::string>& keys);
+  // What the session asks of the window.
+  std::int64_t RealMicros() const;
+  void Pump(std::optional<std::int64_t> wait_us, bool for_frame);
+  void HandleEvent(const SDL_Event& e);
   void ApplyFullscreen();
   void UpdateRefresh();
-
-  bool PresentDue(SteadyClock::time_point now) const;
-  void PresentIfDue() override;
-  void Present();
+  bool FrameReady() const { return SteadyClock::now() - last_present_ >= refresh_; }
+  void Present(const host::Screen& screen);
+  void PaceNotes(int divisor, bool frozen, bool muted);
+  double TonesSecondsLeft();
+  std::optional<std::int64_t> TendSound();
 
   void CatchUpSilence();
   void WakeAudio();
   void RestAudioWhenQuiet();
-  std::optional<SteadyClock::duration> TonesLeft();
 
-  host::PollPace pace_;
-  bool want_fullscreen_ = false;
   SteadyClock::time_point start_;
+  host::InteractiveSession session_;
 
   SDL_Window* window_ = nullptr;
-  host::SharpScaler scaler_;
-  std::vector<std::uint32_t> pixels_;   // the view in colour, 640 x 200
+  host::Presentation presentation_;
   std::vector<std::uint32_t> staging_;  // for a window of another format
-
-  // The plane with the entry cursor over it, as last turned into pixels_.
-  Plane view_{};
-  bool pixels_stale_ = true;
-  host::PaletteKind pixels_palette_ = host::PaletteKind::Classic;
   // What the window shows now, so that a new picture redraws only changes.
-  Plane shown_{};
-  int shown_mode_ = -1;
-  host::PaletteKind shown_palette_ = host::PaletteKind::Classic;
   SDL_Surface* shown_surface_ = nullptr;
   int shown_w_ = 0, shown_h_ = 0;
   SteadyClock::time_point last_present_{};
   SteadyClock::duration refresh_ = microseconds(1000000 / 60);
-  SteadyClock::time_point last_pump_{};
-  bool quit_ = false;
 
   SDL_AudioDeviceID audio_ = 0;
   bool audio_paused_ = true;
@@ -247,19 +225,64 @@ class SdlPlatform final : public Platform, private host::InteractiveSession {
   std::int64_t silence_frames_ = 0;
 };
 
-SdlPlatform::SdlPlatform(const WindowOptions& options)
-    : host::InteractiveSession({.controls = options.controls,
-                                .lesson_letter = options.lesson_letter,
-                                .start_tod_us = host::LocalMicrosSinceMidnight(),
-                                .shown_title = kTitle,
-                                .hold_clock_while_saving = true}),
-      start_(SteadyClock::now()) {}
+SdlPlatform::SdlPlatform(const host::SessionOptions& options)
+    : start_(SteadyClock::now()),
+      session_({.options = options,
+                .start_tod_us = host::LocalMicrosSinceMidnight(),
+                .shown_title = kTitle,
+                .hold_clock_while_saving = true},
+               Calls()) {}
+
+// Where a picture went, and why not to the pictures folder if it did not.
+std::string SavedLine(const std::string& path, const std::string& passed) {
+  return "saved " + path + (passed.empty() ? "" : " (" + passed + ")");
+}
+
+host::BackendCalls SdlPlatform::Calls() {
+  return {
+      .real_micros = [this] { return RealMicros(); },
+      .pump = [this](std::optional<std::int64_t> wait_us,
+                     bool for_frame) { Pump(wait_us, for_frame); },
+      .frame_ready = [this] { return FrameReady(); },
+      .present = [this](const host::Screen& screen) { Present(screen); },
+      .show_title =
+          [this](const std::string& title) {
+            if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+          },
+      .pace_notes = [this](int divisor, bool frozen,
+                           bool muted) { PaceNotes(divisor, frozen, muted); },
+      .catch_up_notes =
+          [this] {
+            // Notes timed without a device are brought up to now at the old pace.
+            if (audio_ == 0 && synth_) CatchUpSilence();
+          },
+      .tones_seconds_left = [this] { return TonesSecondsLeft(); },
+      .tend_sound = [this] { return TendSound(); },
+      .save_picture =
+          [](std::string_view scene, const std::tm& local, const std::vector<std::uint32_t>& pixels,
+             int w, int h) {
+            std::string error, passed;
+            const std::string path =
+                host::SavePicture(scene, local, ".png", host::PixelsPng(pixels, w, h),
+                                  host::ProcessEnv(), error, &passed);
+            return path.empty() ? error : SavedLine(path, passed);
+          },
+      .save_recording =
+          [](std::string_view scene, const std::tm& started, const std::string& gif) {
+            std::string error, passed;
+            const std::string path =
+                host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error, &passed);
+            return path.empty() ? "recording not saved: " + error : SavedLine(path, passed);
+          },
+  };
+}
 
 std::int64_t SdlPlatform::RealMicros() const {
   return std::chrono::duration_cast<microseconds>(SteadyClock::now() - start_).count();
 }
 
-std::unique_ptr<Platform> SdlPlatform::Make(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Platform> SdlPlatform::Make(const host::SessionOptions& options,
+                                            std::string& error) {
   SDL_LogSetOutputFunction(DiscardLog, nullptr);
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
@@ -307,14 +330,12 @@ std::unique_ptr<Platform> SdlPlatform::Make(const WindowOptions& options, std::s
   std::unique_ptr<SdlPlatform> p(new SdlPlatform(options));
   if (!p->OpenWindow(error)) return nullptr;  // the destructor quits SDL
   p->OpenAudio();
-  p->ApplyPace();
-  p->UpdateTitle();
+  p->session_.Start();
   return p;
 }
 
 SdlPlatform::~SdlPlatform() {
-  // Closing the window while recording keeps the recording.
-  if (recorder_) ToggleRecording();
+  if (window_ != nullptr) session_.Finish();
   CloseAudio();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -349,11 +370,10 @@ bool SdlPlatform::OpenWindow(std::string& error) {
     error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
     return false;
   }
-  pixels_.assign(static_cast<std::size_t>(kPlaneWidthBits) * kPlaneHeight, 0);
   UpdateRefresh();
   SDL_StartTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-  Present();
+  Present(session_.Shown());
   return true;
 }
 
@@ -402,51 +422,38 @@ void SdlPlatform::UpdateRefresh() {
   refresh_ = microseconds(1000000 / hz);
 }
 
-// --- input ------------------------------------------------------------------
+// --- events -------------------------------------------------------------------
 
-bool SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k, std::deque<std::string>& keys) {
-  host::KeyAction action = host::TranslateKeyDown(NeutralKeyEvent(k));
-  if (action.control) {
-    ApplyControl(*action.control);
-    return true;
-  }
-  if (action.key.empty()) return false;
-  controls_.Deliver(std::move(action.key), keys);
-  return true;
-}
-
-bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys) {
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      quit_ = true;
-      return true;
+      session_.Close();
+      return;
     case SDL_KEYDOWN:
-      return HandleKeyDown(e.key, keys);
-    case SDL_TEXTINPUT: {
-      std::deque<std::string> typed;
-      if (host::AppendTextKeys(e.text.text, ModsOf(SDL_GetModState()), typed) == 0) return false;
-      for (std::string& key : typed) controls_.Deliver(std::move(key), keys);
-      return true;
-    }
+      session_.KeyDown(NeutralKeyEvent(e.key));
+      return;
+    case SDL_TEXTINPUT:
+      session_.TypeText(e.text.text, ModsOf(SDL_GetModState()));
+      return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          quit_ = true;
-          return true;
+          session_.Close();
+          return;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           UpdateRefresh();
-          present_pending_ = true;
-          redraw_all_ = true;
-          return true;
+          presentation_.RedrawAll();
+          session_.Redraw();
+          return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          present_pending_ = true;
-          redraw_all_ = true;
-          return true;
+          presentation_.RedrawAll();
+          session_.Redraw();
+          return;
         default:
-          return false;
+          return;
       }
     case SDL_AUDIODEVICEREMOVED:
       if (audio_ != 0 && e.adevice.iscapture == 0 && e.adevice.which == audio_) {
@@ -455,199 +462,85 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, std::deque<std::string>& keys)
         silence_start_ = SteadyClock::now();
         silence_frames_ = 0;
       }
-      return false;
+      return;
     default:
-      return false;
+      return;
   }
 }
 
-bool SdlPlatform::DrainEvents(std::deque<std::string>& keys) {
-  bool woke = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) woke |= HandleEvent(e, keys);
-  last_pump_ = SteadyClock::now();
-  return woke;
-}
-
+// Waits at most `wait_us` (and no longer than the next display refresh
+// when a picture waits for it) for the first event, then takes them all.
 // A switch of full screen can take a tenth of a second (without a window
-// manager), and keys pressed meanwhile queue up. So a toggle only says what
-// is wanted; once the queue is drained the window switches at most once,
-// and a close found in the queue ends the program first.
-void SdlPlatform::ToggleFullScreen() { want_fullscreen_ = !want_fullscreen_; }
+// manager), and keys pressed meanwhile queue up; so the window switches at
+// most once, after the queue is drained, and a close found in the queue
+// ends the program first.
+void SdlPlatform::Pump(std::optional<std::int64_t> wait_us, bool for_frame) {
+  SDL_Event e;
+  if (wait_us && *wait_us > 0) {
+    const auto now = SteadyClock::now();
+    auto deadline = now + microseconds(*wait_us);
+    if (for_frame) deadline = std::min(deadline, last_present_ + refresh_);
+    const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
+      HandleEvent(e);
+    }
+  }
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  ApplyFullscreen();
+}
 
 void SdlPlatform::ApplyFullscreen() {
+  const bool want = session_.WantsFullScreen();
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (full == want_fullscreen_) return;
-  SDL_SetWindowFullscreen(window_, want_fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_ShowCursor(want_fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-  present_pending_ = true;
-  redraw_all_ = true;
-}
-
-void SdlPlatform::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
-  if (quit_) throw StopRequested{};
-  // Only a poll that shows the program nothing new may sleep (see pacing.h).
-  const bool may_sleep = host::MaySleep(pace_, idle, reading);
-  auto now = SteadyClock::now();
-  if (recorder_) recorder_->Tick(ProgramMicros());
-  if (!idle && now - last_pump_ < kPumpInterval) {
-    PresentIfDue();
-    return;
-  }
-  bool woke = DrainEvents(keys);
-  if (quit_) throw StopRequested{};
-  ApplyFullscreen();
-  woke |= HoldWhileFrozen(keys);
-  RestAudioWhenQuiet();
-  UpdateCursorBlink();
-  UpdateTitle();
-  PresentIfDue();
-  if (!may_sleep || woke) return;
-
-  // Sleep until the program's clock steps on, a due picture, the end of
-  // the notes, the cursor's blink, the title's next change or an event that
-  // matters, whichever is first.
-  now = SteadyClock::now();
-  const std::int64_t real_us = RealMicros();
-  std::optional<std::int64_t> tones_left_us;
-  if (const auto left = TonesLeft()) {
-    tones_left_us = std::chrono::duration_cast<microseconds>(*left).count();
-  }
-  auto deadline = now + microseconds(MicrosToWake(real_us, tones_left_us));
-  if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
-  while (now < deadline) {
-    const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
-      woke = HandleEvent(e, keys);
-      woke |= DrainEvents(keys);
-      if (quit_) throw StopRequested{};
-      ApplyFullscreen();
-      if (woke) break;
-    }
-    now = SteadyClock::now();
-  }
-  last_pump_ = SteadyClock::now();
-  HoldWhileFrozen(keys);
-  UpdateCursorBlink();
-  UpdateTitle();
-  PresentIfDue();
-}
-
-std::uint32_t SdlPlatform::ClockTicks() { return ProgramTicks(); }
-
-// --- classroom controls ---------------------------------------------------
-
-void SdlPlatform::CatchUpNotes() {
-  // Notes timed without a device are brought up to now at the old pace.
-  if (audio_ == 0 && synth_) CatchUpSilence();
-}
-
-// The notes follow the program's clock: its pace, its freeze; and the mute.
-void SdlPlatform::ApplyPace() {
-  if (!synth_) return;
-  if (audio_ != 0) SDL_LockAudioDevice(audio_);
-  synth_->SetPace(controls_.SpeedDivisor(), controls_.Frozen());
-  synth_->SetMuted(controls_.Muted());
-  const bool sounding = !synth_->Quiet();
-  if (audio_ != 0) SDL_UnlockAudioDevice(audio_);
-  if (sounding) WakeAudio();
-}
-
-// While frozen the window still redraws, changes size, takes pictures and
-// closes.
-void SdlPlatform::WaitWhileFrozen(std::int64_t wait_us, std::deque<std::string>& keys) {
-  RestAudioWhenQuiet();
-  const auto now = SteadyClock::now();
-  auto deadline = now + microseconds(wait_us);
-  if (present_pending_) deadline = std::min(deadline, last_present_ + refresh_);
-  if (!audio_paused_) deadline = std::min(deadline, now + kAudioIdleGrace);
-  const auto wait = std::chrono::ceil<milliseconds>(deadline - now);
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(1, wait.count())))) {
-    HandleEvent(e, keys);
-    DrainEvents(keys);
-    if (quit_) throw StopRequested{};
-    ApplyFullscreen();
-  }
-}
-
-// Where a picture went, and why not to the pictures folder if it did not.
-static std::string SavedLine(const std::string& path, const std::string& passed) {
-  return "saved " + path + (passed.empty() ? "" : " (" + passed + ")");
-}
-
-std::string SdlPlatform::SaveScreenshot() {
-  std::string error, passed;
-  const std::string path =
-      host::SavePicture(Scene(), LocalTimeNow(), ".png", host::ScreenPng(plane_, mode_, Palette()),
-                        host::ProcessEnv(), error, &passed);
-  return path.empty() ? error : SavedLine(path, passed);
-}
-
-std::string SdlPlatform::SaveRecording(const std::string& scene, const std::tm& started,
-                                       const std::string& gif) {
-  std::string error, passed;
-  const std::string path =
-      host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error, &passed);
-  return path.empty() ? "recording not saved: " + error : SavedLine(path, passed);
-}
-
-void SdlPlatform::ShowTitle(const std::string& title) {
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+  if (full == want) return;
+  SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(want ? SDL_DISABLE : SDL_ENABLE);
+  presentation_.RedrawAll();
+  session_.Redraw();
 }
 
 // --- screen -----------------------------------------------------------------
 
-bool SdlPlatform::PresentDue(SteadyClock::time_point now) const {
-  return present_pending_ && now - last_present_ >= refresh_;
-}
-
-void SdlPlatform::PresentIfDue() {
-  if (PresentDue(SteadyClock::now())) Present();
-}
-
-void SdlPlatform::Present() {
-  present_pending_ = false;
+void SdlPlatform::Present(const host::Screen& screen) {
   last_present_ = SteadyClock::now();
   const Uint32 flags = SDL_GetWindowFlags(window_);
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
-    redraw_all_ = true;  // on restore
+    presentation_.RedrawAll();  // on restore
     return;
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const host::Rect pic = host::FitPicture(surface->w, surface->h);
-  if (scaler_.Width() != pic.w || scaler_.Height() != pic.h) scaler_.Resize(pic.w, pic.h);
-  const host::PaletteKind palette = Palette();
-  if (surface != shown_surface_ || surface->w != shown_w_ || surface->h != shown_h_ ||
-      mode_ != shown_mode_ || palette != shown_palette_) {
-    redraw_all_ = true;
-  }
-  // The entry cursor is drawn over the picture here, never into the plane.
-  Plane view = plane_;
-  if (cursor_ && cursor_lit_) host::DrawEntryCursor(view, mode_, *cursor_);
-  if (view != view_ || palette != pixels_palette_) pixels_stale_ = true;
-  // Only what changed since the last picture is drawn and sent again: a
-  // swinging pendulum or a blinking name is a small part of the screen.
-  host::Rect area{0, 0, pic.w, pic.h};
-  if (!redraw_all_) {
-    const std::optional<host::Rect> changed = host::ChangedArea(view, shown_);
-    if (!changed) return;  // the window shows this picture already
-    area = scaler_.Reach(changed->x, changed->y, changed->x + changed->w - 1,
-                         changed->y + changed->h - 1);
-    if (area.w <= 0 || area.h <= 0) return;
-  }
-  if (pixels_stale_) {
-    view_ = view;
-    pixels_palette_ = palette;
-    host::PlaneToPixels(view_, mode_, pixels_.data(), kPlaneWidthBits, palette);
-    pixels_stale_ = false;
+  presentation_.Resize(pic.w, pic.h);
+  if (surface != shown_surface_ || surface->w != shown_w_ || surface->h != shown_h_) {
+    presentation_.RedrawAll();
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (redraw_all_) {
+  const int bpp = surface->format->BytesPerPixel;
+  auto* corner = static_cast<Uint8*>(surface->pixels) + static_cast<long>(pic.y) * surface->pitch +
+                 static_cast<long>(pic.x) * bpp;
+  const Uint32 format = surface->format->format;
+  // Only what changed since the last picture is drawn and sent again: a
+  // swinging pendulum or a blinking name is a small part of the screen.
+  std::optional<host::Presentation::Drawn> drawn;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    drawn =
+        presentation_.Update(screen, reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4);
+  } else {
+    staging_.resize(static_cast<std::size_t>(pic.w) * pic.h);
+    drawn = presentation_.Update(screen, staging_.data(), pic.w);
+    if (drawn) {
+      const host::Rect& a = drawn->area;
+      SDL_ConvertPixels(
+          a.w, a.h, SDL_PIXELFORMAT_ARGB8888,
+          staging_.data() + static_cast<long>(a.y) * pic.w + a.x, pic.w * 4, format,
+          corner + static_cast<long>(a.y) * surface->pitch + static_cast<long>(a.x) * bpp,
+          surface->pitch);
+    }
+  }
+  if (drawn && drawn->whole) {
     // The bars take the picture's background: black, or white on paper.
-    const std::uint32_t bg = host::PaletteColour(mode_, 0, palette);
+    const std::uint32_t bg = host::PaletteColour(screen.mode, 0, screen.palette);
     const Uint32 black = SDL_MapRGB(surface->format, static_cast<Uint8>(bg >> 16),
                                     static_cast<Uint8>(bg >> 8), static_cast<Uint8>(bg));
     const SDL_Rect bars[4] = {{0, 0, surface->w, pic.y},
@@ -658,39 +551,37 @@ void SdlPlatform::Present() {
       if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     }
   }
-  const int bpp = surface->format->BytesPerPixel;
-  auto* corner = static_cast<Uint8*>(surface->pixels) + static_cast<long>(pic.y) * surface->pitch +
-                 static_cast<long>(pic.x) * bpp;
-  const Uint32 format = surface->format->format;
-  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    scaler_.Draw(pixels_.data(), reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4,
-                 area);
-  } else {
-    staging_.resize(static_cast<std::size_t>(pic.w) * pic.h);
-    scaler_.Draw(pixels_.data(), staging_.data(), pic.w, area);
-    SDL_ConvertPixels(
-        area.w, area.h, SDL_PIXELFORMAT_ARGB8888,
-        staging_.data() + static_cast<long>(area.y) * pic.w + area.x, pic.w * 4, format,
-        corner + static_cast<long>(area.y) * surface->pitch + static_cast<long>(area.x) * bpp,
-        surface->pitch);
-  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (redraw_all_) {
+  if (!drawn) return;  // the window shows this picture already
+  if (drawn->whole) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    const SDL_Rect sent{pic.x + area.x, pic.y + area.y, area.w, area.h};
+    const SDL_Rect sent{pic.x + drawn->area.x, pic.y + drawn->area.y, drawn->area.w, drawn->area.h};
     SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
   }
-  shown_ = view;
-  shown_mode_ = mode_;
-  shown_palette_ = palette;
   shown_surface_ = surface;
   shown_w_ = surface->w;
   shown_h_ = surface->h;
-  redraw_all_ = false;
 }
 
 // --- sound ------------------------------------------------------------------
+
+// The notes follow the program's clock: its pace, its freeze; and the mute.
+void SdlPlatform::PaceNotes(int divisor, bool frozen, bool muted) {
+  if (!synth_) return;
+  if (audio_ != 0) SDL_LockAudioDevice(audio_);
+  synth_->SetPace(divisor, frozen);
+  synth_->SetMuted(muted);
+  const bool sounding = !synth_->Quiet();
+  if (audio_ != 0) SDL_UnlockAudioDevice(audio_);
+  if (sounding) WakeAudio();
+}
+
+std::optional<std::int64_t> SdlPlatform::TendSound() {
+  RestAudioWhenQuiet();
+  if (audio_paused_) return std::nullopt;
+  return std::chrono::duration_cast<microseconds>(kAudioIdleGrace).count();
+}
 
 void SdlPlatform::CatchUpSilence() {
   const auto since = SteadyClock::now() - silence_start_;
@@ -724,21 +615,15 @@ void SdlPlatform::RestAudioWhenQuiet() {
   }
 }
 
-std::optional<SteadyClock::duration> SdlPlatform::TonesLeft() {
-  double left_s = 0;
-  if (audio_ != 0) {
-    SDL_LockAudioDevice(audio_);
-    left_s = synth_->TonesSecondsLeft();
-    SDL_UnlockAudioDevice(audio_);
-  } else {
+double SdlPlatform::TonesSecondsLeft() {
+  if (audio_ == 0) {
     CatchUpSilence();
-    left_s = synth_->TonesSecondsLeft();
+    return synth_->TonesSecondsLeft();
   }
-  // The notes keep the program's clock: frozen they never end, slowed they
-  // take longer.
-  if (left_s <= 0 || controls_.Frozen()) return std::nullopt;
-  return std::chrono::ceil<microseconds>(
-      std::chrono::duration<double>(left_s * controls_.SpeedDivisor()));
+  SDL_LockAudioDevice(audio_);
+  const double left_s = synth_->TonesSecondsLeft();
+  SDL_UnlockAudioDevice(audio_);
+  return left_s;
 }
 
 void SdlPlatform::QueueTones(std::span<const Tone> tones) {
@@ -774,7 +659,7 @@ void SdlPlatform::Bell() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Platform> MakeSdlPlatform(const host::SessionOptions& options, std::string& error) {
   return SdlPlatform::Make(options, error);
 }
 
