@@ -175,5 +175,42 @@ TEST(HeadlessJumps, AnHourInTheMenuCostsAFewPollsAStep) {
   EXPECT_LT(static_cast<double>(run.polls), 6 * steps);
 }
 
+TEST(HeadlessClock, TheDaysLastStepHoldsUntilMidnight) {
+  // The day holds a sliver more than whole steps: its last milliseconds
+  // stay on the last step, as the window's clock does.
+  struct Case {
+    std::uint32_t clock_ms;
+    std::uint32_t ticks;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {54, 0},
+      {55, 1},
+      {86'399'942, kTicksPerDay - 2},
+      {86'399'943, kTicksPerDay - 1},
+      {86'399'998, kTicksPerDay - 1},
+      {86'399'999, kTicksPerDay - 1},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform p(ParseKeyScript("x"), c.clock_ms, 1);
+    EXPECT_EQ(p.ClockTicks(), c.ticks) << c.clock_ms;
+  }
+  // Over the last second of the day the clock only rises, and stays in range;
+  // at midnight it starts again.
+  HeadlessPlatform p(ParseKeyScript("{wait 5}x"), 86'399'000, 1);
+  p.SetSkipIdleLoops(false);
+  std::deque<std::string> keys;
+  std::uint32_t last = p.ClockTicks();
+  for (int ms = 1; ms < 1000; ++ms) {
+    p.Poll(false, Reading::Clock, keys);
+    const std::uint32_t t = p.ClockTicks();
+    ASSERT_LE(t, kTicksPerDay - 1) << ms;
+    ASSERT_GE(t, last) << ms;
+    last = t;
+  }
+  p.Poll(false, Reading::Clock, keys);
+  EXPECT_EQ(p.ClockTicks(), 0u);
+}
+
 }  // namespace
 }  // namespace qm

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/host/time_of_day.h"
+
 namespace qm {
 
 namespace {
-constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
+constexpr std::int64_t kMsPerDay = host::kMicrosPerDay / 1000;
 constexpr std::int64_t kKeyGapMs = 100;
 
-std::uint32_t TicksAtMs(std::int64_t tod_ms) {
-  return static_cast<std::uint32_t>(tod_ms * ClockStep::den / (ClockStep::num * 1000));
-}
+// The virtual clock steps by the same rule as the real one.
+std::uint32_t TicksAtMs(std::int64_t tod_ms) { return host::TicksAt(tod_ms * 1000); }
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(KeyScript script, std::uint32_t clock_ms, double after_s,
@@ -51,10 +52,9 @@ int HeadlessPlatform::LoopLength() const {
 // notes, the end of the run) or one is wanted beside it.
 std::int64_t HeadlessPlatform::NextChangeMs(const std::deque<std::string>& keys) const {
   const std::int64_t tod = (static_cast<std::int64_t>(clock_ms_) + now_ms_) % kMsPerDay;
-  const std::int64_t step = TicksAtMs(tod) + 1;
   // The first millisecond of the next step, or midnight.
-  constexpr std::int64_t kNum = ClockStep::num * 1000, kDen = ClockStep::den;
-  const std::int64_t next_tod = std::min(kMsPerDay, (step * kNum + kDen - 1) / kDen);
+  const std::int64_t next_us = tod * 1000 + host::MicrosToNextTick(tod * 1000);
+  const std::int64_t next_tod = (next_us + 999) / 1000;
   std::int64_t at = now_ms_ + (next_tod - tod);
   if (next_ < script_.end() && !key_unread_) at = std::min(at, ready_ms_);
   if (key_unread_ && keys.empty()) at = now_ms_ + 1;  // the key was read: its gap starts
