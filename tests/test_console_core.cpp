@@ -454,6 +454,26 @@ TEST_F(ConsoleTest, ClockReadsInStepsAndWrapsAtMidnight) {
   EXPECT_LT(after, 0.2f);
 }
 
+TEST_F(ConsoleTest, TimerCountsWholeHundredthsOfTheStepsSinceMidnight) {
+  // TIMER is the steps' seconds cut to whole hundredths, never rounded.
+  struct Case {
+    std::uint32_t clock_ms;  // the step it falls in
+    float timer;
+  };
+  const Case cases[] = {
+      {0, 0.0f},                          // step 0
+      {110, 0.10f},                       // step 2: 0.10985 s
+      {220, 0.21f},                       // step 4: 0.2197 s
+      {24 * 3600 * 1000 - 2, 86399.94f},  // the day's last step: 86399.9429 s
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform platform({}, c.clock_ms, 10);
+    platform.SetSkipIdleLoops(false);
+    Console con(platform);
+    EXPECT_EQ(con.ReadTimer(), c.timer) << c.clock_ms;
+  }
+}
+
 TEST_F(ConsoleTest, FatalReportShowsMessageMarkAndPrompt) {
   HeadlessPlatform platform(ParseKeyScript("x"), 0, 1);
   Console con(platform);

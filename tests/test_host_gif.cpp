@@ -79,6 +79,33 @@ TEST(HostGif, DelaysFollowTheClockOnTheRunningTotal) {
   for (const auto& f : gif.frames) EXPECT_GE(f.delay_cs, 2);
 }
 
+TEST(HostGif, DelaysAreTheNearestHundredths) {
+  struct Case {
+    std::vector<std::int64_t> lengths_us;  // how long each picture stood
+    std::vector<int> delays_cs;
+  };
+  const Case cases[] = {
+      {{57'000, 100'000}, {6, 10}},  // 5.7 and 15.7 on the total
+      {{54'000, 55'000}, {5, 6}},    // 5.4, then 10.9 on the total
+      {{25'000, 30'000}, {3, 3}},    // a half goes up: 2.5, then 5.5
+  };
+  for (const Case& c : cases) {
+    GifEncoder enc(2, 2);
+    Picture p(2, 2, 0);
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < c.lengths_us.size(); ++i) {
+      p.Fill({0, 0, 1, 1}, i % 2 ? 0xFFFFFF : 0x55FFFF);
+      enc.Add(p.px.data(), p.w, {0, 0, 1, 1}, t);
+      t += c.lengths_us[i];
+    }
+    const auto gif = DecodeGif(enc.Finish(t));
+    ASSERT_TRUE(gif.ok);
+    std::vector<int> delays;
+    for (const auto& f : gif.frames) delays.push_back(f.delay_cs);
+    EXPECT_EQ(delays, c.delays_cs) << c.lengths_us[0];
+  }
+}
+
 TEST(HostGif, NoFrameIsShorterThanPlayersShow) {
   GifEncoder enc(2, 2);
   Picture p(2, 2, 0);

@@ -97,36 +97,48 @@ struct SimulatedBackend {
 TEST(HostSession, ASaveTakesNoneOfTheProgramsTimeWhereTheBackendHoldsTheClock) {
   struct Case {
     bool hold;
+    bool frozen;                    // the lesson was paused already
     std::int64_t program_us_after;  // the save starts at program second 1
     std::vector<bool> paces_frozen;
   };
   const Case cases[] = {
-      {true, 1 * kS, {true, false, false}},
-      {false, 3 * kS, {false}},
+      {true, false, 1 * kS, {true, false, false}},
+      {false, false, 3 * kS, {false}},
+      {true, true, 1 * kS, {true}},  // a pause goes on as it was
+      {false, true, 1 * kS, {true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.hold ? "held" : "not held");
+    SCOPED_TRACE(std::string(c.hold ? "held" : "not held") + (c.frozen ? ", paused" : ""));
     SessionSetup setup;
     setup.shown_title = "Quillmere";
     setup.hold_clock_while_saving = c.hold;
     SimulatedBackend b(setup);
     b.now_us = 1 * kS;
+    if (c.frozen) {
+      b.session.ApplyControl(Control::Freeze);
+      b.session.ApplyControl(Control::Mute);
+      b.session.ApplyControl(Control::Mute);  // the title says "paused" alone again
+      b.paces_frozen.clear();
+      b.titles.clear();
+      b.notes_caught_up = 0;
+    }
     b.save_cost_us = 2 * kS;
     b.session.ApplyControl(Control::Screenshot);
     EXPECT_EQ(b.program_us_at_save, (std::vector<std::int64_t>{1 * kS, c.program_us_after}));
     EXPECT_EQ(b.paces_frozen, c.paces_frozen);
-    EXPECT_FALSE(b.session.State().Frozen());
+    EXPECT_EQ(b.session.State().Frozen(), c.frozen);
     EXPECT_EQ(b.session.ProgramMicros(), c.program_us_after);
     EXPECT_EQ(b.notes_caught_up, 1);
     EXPECT_EQ(b.saved_w, 1280);
     EXPECT_EQ(b.saved_h, 960);
     EXPECT_EQ(b.saved_pixels.size(), 1280u * 960u);
     // Only the change is shown; the report leaves the title after a while.
-    EXPECT_EQ(b.titles, std::vector<std::string>{"Quillmere - saved shot.png"});
+    const std::string state = c.frozen ? "Quillmere - paused" : "Quillmere";
+    EXPECT_EQ(b.titles, std::vector<std::string>{state + " - saved shot.png"});
     b.now_us += kReportMicros;
     b.session.Refresh();
     b.session.Refresh();
-    EXPECT_EQ(b.titles, (std::vector<std::string>{"Quillmere - saved shot.png", "Quillmere"}));
+    EXPECT_EQ(b.titles, (std::vector<std::string>{state + " - saved shot.png", state}));
   }
 }
 

@@ -57,6 +57,30 @@ TEST(HostProgramClock, ChangingSpeedKeepsTheTimeReached) {
   EXPECT_EQ(c.At(19 * kS), 8 * kS);
 }
 
+TEST(HostProgramClock, AChangeReadAtAnEarlierRealTimeCountsNoTimeTwice) {
+  // A real clock read before the clock's anchor (a coarse clock, another
+  // thread) must neither take the program back nor count the real time up
+  // to the anchor a second time.
+  struct Case {
+    const char* what;
+    int divisor;  // before the change
+    void (*change)(ProgramClock&, std::int64_t real_us);
+    std::int64_t at_3ms;  // program time at real 3 ms
+  };
+  const Case cases[] = {
+      {"slower", 1, [](ProgramClock& c, std::int64_t r) { c.Slower(r); }, 1000},
+      {"faster", 2, [](ProgramClock& c, std::int64_t r) { c.Faster(r); }, 2000},
+      {"1/8", 1, [](ProgramClock& c, std::int64_t r) { c.SetDivisor(8, r); }, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramClock clock(1000, c.divisor);  // real 1 ms is program time 0
+    c.change(clock, 500);
+    EXPECT_EQ(clock.At(1000), 0);
+    EXPECT_EQ(clock.At(3000), c.at_3ms);
+  }
+}
+
 TEST(HostProgramClock, SpeedChangedWhileFrozenTakesEffectOnResume) {
   ProgramClock c(0);
   c.Freeze(3 * kS);

@@ -20,6 +20,8 @@ TEST(HostScaler, PictureIsTheLargestCentred4To3Rectangle) {
       {1000, 777, {0, 13, 1000, 750}},     // bars above and below
       {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
       {641, 480, {0, 0, 640, 480}},        // odd spare column on the right
+      {1280, 599, {240, 0, 799, 599}},     // 798.67 wide: the nearest whole pixel
+      {602, 1000, {0, 274, 602, 452}},     // 451.5 high: rounded up
       {1, 1, {0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
