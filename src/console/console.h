@@ -114,6 +114,11 @@ class Console {
     platform_.SetScene(fault_mark_);
   }
   const std::string& FaultMark() const { return fault_mark_; }
+
+  // --- what comes out besides pixels ----------------------------------------
+  // Hands a lesson's computed values to the host; nothing on the screen or
+  // in the timing changes.
+  void Publish(const Publication& item) { platform_.Publish(item); }
   // Shows a fatal error as the program's last screen: the message, the mark,
   // "Hit any key to return to system", and waits for one key.
   void ShowFatalReport(std::string_view message);

@@ -66,6 +66,27 @@ struct EntryCursor {
   friend bool operator==(const EntryCursor&, const EntryCursor&) = default;
 };
 
+// What a lesson computed, handed on beside the picture: it is never drawn,
+// and nothing the program shows or waits for depends on it. Names are the
+// lesson's symbols with their units ("L/cm", "T/s"); values are the lesson's
+// own 32-bit numbers, NaN for a cell left empty.
+struct Publication {
+  enum class Kind {
+    Run,     // a demonstration run of lesson `lesson` begins
+    Entry,   // a value entered for this run: names[0] and values[0]
+    Result,  // a result of this run: names[0] and values[0]
+    Series,  // this run's series begins: `names` its columns, time first
+    Step,    // one row of the series: `values` from column `column` on, in
+             // row `row`, or (row < 0) in a new row after the last
+  };
+  Kind kind = Kind::Run;
+  char lesson = 0;
+  std::span<const std::string_view> names;
+  std::span<const float> values;
+  int row = -1;
+  int column = 0;
+};
+
 // What the program reads right after a Poll: the keyboard (PollKey), the
 // clock (ReadTimer) or whether notes still sound (waiting for a tune).
 enum class Reading { Keys, Clock, Tones };
@@ -114,6 +135,10 @@ class Platform {
   // "TitleSequence", a lesson's procedure): a backend may name the pictures
   // it saves after it. Cheap.
   virtual void SetScene(std::string_view mark) { (void)mark; }
+
+  // A lesson published what it computed (see Publication). Never draws,
+  // never waits; cheap enough to call at every step of an animation.
+  virtual void Publish(const Publication& item) { (void)item; }
 };
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "shell/frame.h"
 
 #include <cmath>
+#include <span>
 
 namespace qm {
 
@@ -112,6 +113,53 @@ float RoundToPlaces(float x, int places) {
   double scale = 1;
   for (int i = 0; i < places; ++i) scale *= 10;
   return static_cast<float>(std::floor(static_cast<double>(x) * scale + 0.5) / scale);
+}
+
+void BeginRun(LessonFrame& frame) {
+  Publication p;
+  p.kind = Publication::Kind::Run;
+  p.lesson = frame.letter();
+  frame.console().Publish(p);
+}
+
+namespace {
+
+void PublishValue(LessonFrame& frame, Publication::Kind kind, std::string_view name, float value) {
+  Publication p;
+  p.kind = kind;
+  p.names = std::span(&name, 1);
+  p.values = std::span(&value, 1);
+  frame.console().Publish(p);
+}
+
+}  // namespace
+
+void PublishEntry(LessonFrame& frame, std::string_view name, float value) {
+  PublishValue(frame, Publication::Kind::Entry, name, value);
+}
+
+void PublishResult(LessonFrame& frame, std::string_view name, float value) {
+  PublishValue(frame, Publication::Kind::Result, name, value);
+}
+
+void PublishSeriesColumns(LessonFrame& frame, std::initializer_list<std::string_view> names) {
+  Publication p;
+  p.kind = Publication::Kind::Series;
+  p.names = std::span(names.begin(), names.size());
+  frame.console().Publish(p);
+}
+
+void PublishStepAt(LessonFrame& frame, int row, int column, std::initializer_list<float> values) {
+  Publication p;
+  p.kind = Publication::Kind::Step;
+  p.values = std::span(values.begin(), values.size());
+  p.row = row;
+  p.column = column;
+  frame.console().Publish(p);
+}
+
+void PublishStep(LessonFrame& frame, std::initializer_list<float> values) {
+  PublishStepAt(frame, -1, 0, values);
 }
 
 }  // namespace qm

@@ -18,9 +18,11 @@ namespace qm {
 // just before it was called (its inverted icon and its goal line).
 class LessonFrame {
  public:
-  LessonFrame(Console& console, const ImageArray& key_cell, const ImageArray& goal_line)
-      : console_(console), key_cell_(key_cell), goal_line_(goal_line) {}
+  LessonFrame(Console& console, const ImageArray& key_cell, const ImageArray& goal_line,
+              char letter = 0)
+      : console_(console), key_cell_(key_cell), goal_line_(goal_line), letter_(letter) {}
   Console& console() { return console_; }
+  char letter() const { return letter_; }
   const ImageArray& key_cell() const { return key_cell_; }
   const ImageArray& goal_line() const { return goal_line_; }
 
@@ -28,6 +30,7 @@ class LessonFrame {
   Console& console_;
   const ImageArray& key_cell_;
   const ImageArray& goal_line_;
+  char letter_;
 };
 
 // A text of a lesson page at its place.
@@ -76,5 +79,18 @@ float ParameterPrompt(LessonFrame& frame, int row, int col, std::string_view pro
 // worked values are: floor(x * 10^places + 0.5) / 10^places in double,
 // stored as a float.
 float RoundToPlaces(float x, int places);
+
+// What a run computed, published beside the picture (never drawn, never
+// waited for). A run begins with BeginRun; its entries, results and series
+// follow. Names are the lesson's symbols with their units ("L/cm", "T/s").
+void BeginRun(LessonFrame& frame);
+void PublishEntry(LessonFrame& frame, std::string_view name, float value);
+void PublishResult(LessonFrame& frame, std::string_view name, float value);
+// The run's series: its columns, the time of the motion first, then one row
+// a step. PublishStepAt fills cells of a row already begun, from `column` on
+// (a lesson that draws one curve after another over the same times).
+void PublishSeriesColumns(LessonFrame& frame, std::initializer_list<std::string_view> names);
+void PublishStep(LessonFrame& frame, std::initializer_list<float> values);
+void PublishStepAt(LessonFrame& frame, int row, int column, std::initializer_list<float> values);
 
 }  // namespace qm

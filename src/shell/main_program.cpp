@@ -84,7 +84,7 @@ void RunMenu(Console& con, Shell& shell) {
     con.CaptureImage(144, 162, 463, 179, shell.goal_line);
     con.CaptureImage(kx, 180, kx + 23, 199, shell.key_cell);
     const LessonRow& lesson = LessonTable()[cur - 1];
-    LessonFrame frame(con, shell.key_cell, shell.goal_line);
+    LessonFrame frame(con, shell.key_cell, shell.goal_line, lesson.letter);
     con.SetFaultMark(lesson.fault_mark);
     lesson.procedure(frame);
     con.SetFaultMark("MainProgram");

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/headless/key_script.h"
+#include "platform/host/run_log.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -46,6 +47,13 @@ class HeadlessPlatform : public Platform {
   bool TonesPlaying() override;
   void Bell() override;
   void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override { cursor_ = cursor; }
+  // Collected only when asked for (--csv, --series): otherwise a run costs
+  // nothing more than before.
+  void Publish(const Publication& item) override {
+    if (collect_) run_log_.Publish(item);
+  }
+  void CollectPublished(bool on) { collect_ = on; }
+  const host::RunLog& run_log() const { return run_log_; }
 
   const std::vector<Tone>& tones() const { return tones_; }
   int bells() const { return bells_; }
@@ -81,6 +89,8 @@ class HeadlessPlatform : public Platform {
   int presents_ = 0;
   std::optional<EntryCursor> cursor_;
   std::int64_t polls_ = 0;
+  bool collect_ = false;
+  host::RunLog run_log_;
 
   // The readings since anything last happened, the latest last.
   bool skip_idle_loops_ = true;
