@@ -30,7 +30,7 @@ std::string UsageText() {
   return "usage: quillmere [--palette classic|paper] [--speed 1|1/2|1/4|1/8] [--mute]\n"
          "                 [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
          "                 [--text OUT.txt] [--record OUT.gif] [--cursor] [--after SECONDS]\n"
-         "                 [--clock HH:MM:SS]]\n"
+         "                 [--clock HH:MM:SS] [--csv OUT.csv] [--series OUT.csv]]\n"
          "       quillmere --help | --version\n";
 }
 
@@ -58,6 +58,9 @@ std::string HelpText() {
          "  --text OUT.txt       write the text grid at the end (11 UTF-8 lines)\n"
          "  --record OUT.gif     record the whole run as an animated GIF (640x480),\n"
          "                       playing at the lesson's own pace\n"
+         "  --csv OUT.csv        write the run table: one row a demonstration run, its\n"
+         "                       entries and results in the lesson's symbols and units\n"
+         "  --series OUT.csv     write the last run's motion step by step (time first)\n"
          "  --cursor             show the number entry's cursor in the pictures\n"
          "  --after SECONDS      end this long after the last key (default 5, at most\n"
          "                       86400)\n"

@@ -81,7 +81,11 @@ bool WriteTextFile(const std::string& path, const std::vector<std::string>& line
 // own names (a later one replaces an earlier), but not an option's.
 bool CheckOutputsApart(const DriverOptions& o, std::string& error) {
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--screenshot", &o.screenshot}, {"--text", &o.text}, {"--record", &o.record}};
+      {"--screenshot", &o.screenshot},
+      {"--text", &o.text},
+      {"--record", &o.record},
+      {"--csv", &o.csv},
+      {"--series", &o.series}};
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const auto& a = *outputs[i].second;
@@ -139,10 +143,14 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
       } else if (!ReadScriptFile(v, o.keys, error)) {
         return std::nullopt;
       }
-    } else if (a == "--screenshot" || a == "--text" || a == "--record") {
+    } else if (a == "--screenshot" || a == "--text" || a == "--record" || a == "--csv" ||
+               a == "--series") {
       if (!value(v)) return std::nullopt;
-      std::optional<std::string>& out =
-          a == "--screenshot" ? o.screenshot : (a == "--text" ? o.text : o.record);
+      std::optional<std::string>& out = a == "--screenshot" ? o.screenshot
+                                        : a == "--text"     ? o.text
+                                        : a == "--record"   ? o.record
+                                        : a == "--csv"      ? o.csv
+                                                            : o.series;
       if (out) {
         error = "give " + a + " only once";
         return std::nullopt;
@@ -211,8 +219,8 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
   }
   if (headless_only && !o.headless) {
     error =
-        "--keys, --keys-file, --screenshot, --text, --record, --cursor, --after and --clock go "
-        "with --headless";
+        "--keys, --keys-file, --screenshot, --text, --record, --csv, --series, --cursor, --after "
+        "and --clock go with --headless";
     return std::nullopt;
   }
   try {
@@ -264,6 +272,7 @@ class RecordedPlatform final : public Platform {
     if (options_.cursor) Offer();
   }
   void SetScene(std::string_view mark) override { inner_.SetScene(mark); }
+  void Publish(const Publication& item) override { inner_.Publish(item); }
 
   std::string Finish() { return recorder_.Finish(Now()); }
   int Frames() const { return recorder_.Frames(); }
@@ -317,6 +326,7 @@ RunResult RunHeadless(const DriverOptions& options) {
   };
   HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
   platform.SetSkipIdleLoops(!options.poll_every_ms);
+  platform.CollectPublished(options.csv || options.series);
   platform_ptr = &platform;
   std::optional<RecordedPlatform> recorded;
   if (options.record) recorded.emplace(platform, options);
@@ -332,6 +342,11 @@ RunResult RunHeadless(const DriverOptions& options) {
   result.bells = platform.bells();
   result.virtual_s = platform.elapsed_s();
   result.cursor = platform.entry_cursor();
+  if (options.csv || options.series) {
+    result.table_csv = platform.run_log().TableCsv();
+    result.series_csv = platform.run_log().SeriesCsv();
+    result.last_lesson = platform.run_log().LastLesson();
+  }
   if (recorded) {
     result.recording = recorded->Finish();
     result.recording_frames = recorded->Frames();
@@ -378,6 +393,24 @@ int RunMain(int argc, char** argv) {
                                           r.recording.size()),
                                 error))
         r.write_errors.push_back(error);
+    }
+    auto write_csv = [&](const std::string& path, const std::string& csv) {
+      if (!WriteFileSafely(path,
+                           std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()),
+                           error))
+        r.write_errors.push_back(error);
+    };
+    if (options->csv) write_csv(*options->csv, r.table_csv);
+    if (options->series) {
+      // A lesson that draws no motion in time has no series: the file is
+      // still written (empty), so a script over every lesson ends the same.
+      if (r.series_csv.empty())
+        std::cerr << "quillmere: note: "
+                  << (r.last_lesson ? "the last run (lesson " + std::string(1, r.last_lesson) +
+                                          ") has no series"
+                                    : std::string("no lesson was run"))
+                  << "; " << *options->series << " is empty\n";
+      write_csv(*options->series, r.series_csv);
     }
     for (const std::string& e : r.write_errors) std::cerr << "quillmere: " << e << "\n";
     return r.write_errors.empty() ? r.exit_code : 2;

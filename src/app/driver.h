@@ -22,6 +22,8 @@ struct DriverOptions {
   double after_s = 5;                         // virtual seconds after the script
   std::uint32_t clock_ms = 10 * 3600 * 1000;  // start time of day
   std::optional<std::string> record;          // GIF of the whole run (headless)
+  std::optional<std::string> csv;             // the run table, written at the end
+  std::optional<std::string> series;          // the last run's series, written at the end
   host::PaletteKind palette = host::PaletteKind::Classic;  // --palette
   bool cursor = false;                                     // draw the entry cursor (headless)
   int speed_divisor = 1;                                   // --speed 1/divisor
@@ -53,6 +55,9 @@ struct RunResult {
   std::string recording;              // the --record GIF, if asked for
   int recording_frames = 0;
   std::vector<std::string> write_errors;  // {shot}/{text} files not written, why
+  std::string table_csv;                  // the run table (with --csv or --series)
+  std::string series_csv;                 // the last run's series; "" when it has none
+  char last_lesson = 0;                   // the last run's lesson letter, 0 for none
 };
 
 // Parses the command line, reading and parsing the key script. Returns

@@ -63,11 +63,15 @@ void LessonBankedCurve(LessonFrame& frame) {
                                   [](float v) { return v > 4.9f && v <= 20; });
   const float V = ParameterPrompt(frame, 5, 2, "汽车速度V=(2～6) [5]      "_gb, 5.0f,
                                   [](float v) { return v > 1.9f && v < 6.1f; });
+  BeginRun(frame);
+  PublishEntry(frame, "R/m", R);
+  PublishEntry(frame, "V/(m/s)", V);
   const float A = static_cast<float>(
       std::atan(std::pow(static_cast<double>(V), 2) / (static_cast<double>(R) * 9.8)) * 57.3);
   con.Locate(7, 2);
   con.PrintText("路面倾角A="_gb);
   con.PrintNumber(RoundToPlaces(A, 2), kNewLine);
+  PublishResult(frame, "A/deg", A);
   KeyPrompt(frame, kPromptExit);
 }
 

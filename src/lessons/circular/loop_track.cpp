@@ -24,6 +24,7 @@ void LessonLoopTrack(LessonFrame& frame) {
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
+  BeginRun(frame);
   PrintLines(con, {{2, 2, "如下图,一小球自斜面顶部高H的地方自静止滚下并滚入"},
                    {3, 2, "一半径为R=100竖立圆环中,设H=2.5R,观察小球的运动。"}});
   con.DrawLine(100, 150, 306, 150);  // ground

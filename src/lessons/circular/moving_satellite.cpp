@@ -13,6 +13,7 @@ void LessonMovingSatellite(LessonFrame& frame) {
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
+  BeginRun(frame);
 
   // The satellite: a filled disc captured as a 21x11 sprite, its centre 10
   // right of and 5 below the sprite's corner.

@@ -17,6 +17,8 @@ void LessonPendulum(LessonFrame& frame) {
   const float default_length = 300;
   const float L = ParameterPrompt(frame, 1, 1, "摆长L=(250～350) [300]      "_gb, default_length,
                                   [](float v) { return v >= 250 && v <= 350; });
+  BeginRun(frame);
+  PublishEntry(frame, "L/cm", L);
 
   // g = 980 cm/s^2.
   const float omega = static_cast<float>(std::pow(980.0 / L, 0.5));
@@ -24,6 +26,7 @@ void LessonPendulum(LessonFrame& frame) {
   con.Locate(4, 1);
   con.PrintText("周期 T="_gb);
   con.PrintNumber(RoundToPlaces(T, 1), kNewLine);
+  PublishResult(frame, "T/s", T);
 
   // One pixel a centimetre across; heights times 5/12 for the tall mode-2
   // pixel, so the bob keeps to the circle as seen on the screen.

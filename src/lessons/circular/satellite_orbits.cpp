@@ -42,6 +42,8 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
     const float default_speed = 10;
     const float V0 = ParameterPrompt(frame, 3, 57, "轨道速度V0= [10]      "_gb, default_speed,
                                      [](float v) { return v >= 5 && v <= 11; });
+    BeginRun(frame);
+    PublishEntry(frame, "V0/(km/s)", V0);
     // Launched perpendicular to the radius at r0 = 6400 km, GM = 3.9879e14.
     const float v = V0 * 1000;
     const float e = static_cast<float>(std::pow(10.0, 6) * std::pow(static_cast<double>(v), 2) /
@@ -55,6 +57,9 @@ void LessonSatelliteOrbits(LessonFrame& frame) {
     con.PrintNumber(RoundToPlaces(e, 2), kNewLine);
     con.Locate(row, 14);
     con.PrintNumber(A, kNewLine);
+    PublishResult(frame, "e", e);
+    // The orbit's reach across the screen; a pixel is 100 km.
+    PublishResult(frame, "A/px", A);
     DrawAxes(con);
 
     // The focal polar equation r = A (1 - e^2) / (1 + e cos phi), 100 km a

@@ -2,6 +2,7 @@
 // the common acceleration, the displacement after 0 to 5 s, and a
 // stroboscopic picture with both weights drawn again every second.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "shell/lessons.h"
@@ -24,6 +25,9 @@ void LessonAtwoodMachine(LessonFrame& frame) {
                                    [](float v) { return 1.49f < v && v < 2.51f; });
   const float M2 = ParameterPrompt(frame, 2, 2, "右端重物质量M2=(0.5～1.5) [1]      "_gb, 1.0f,
                                    [](float v) { return 0.5f <= v && v <= 1.5f; });
+  BeginRun(frame);
+  PublishEntry(frame, "M1/kg", M1);
+  PublishEntry(frame, "M2/kg", M2);
 
   // Apparatus: pulley with its hanger, the two strings and the two weights.
   con.DrawCircle(380, 30, 30);
@@ -39,6 +43,7 @@ void LessonAtwoodMachine(LessonFrame& frame) {
   con.Locate(3, 2);
   con.PrintText("加速度a="_gb);
   con.PrintNumber(RoundToPlaces(a, 2), kNewLine);
+  PublishResult(frame, "a/(m/s^2)", a);
 
   for (int t = 0; t <= 5; ++t) {
     AtwoodDisplacement[t] = static_cast<float>(static_cast<double>(t) * t * a / 2);
@@ -48,7 +53,9 @@ void LessonAtwoodMachine(LessonFrame& frame) {
     con.PrintNumber(static_cast<float>(t));
     con.PrintText(")=");
     con.PrintNumber(RoundToPlaces(AtwoodDisplacement[t], 2), kNewLine);
+    PublishResult(frame, "Y(" + std::to_string(t) + ")/m", AtwoodDisplacement[t]);
   }
+  PublishSeriesColumns(frame, {"t/s", "Y/m"});
 
   // One unit of displacement is one pixel row: the left weight goes down, the
   // right one up. Only the two background lines erase anything, so every
@@ -56,6 +63,7 @@ void LessonAtwoodMachine(LessonFrame& frame) {
   // apparatus circle's centre; later ones at the end of the previous pass.
   for (int t = 0; t <= 5; ++t) {
     const double Y = AtwoodDisplacement[t];
+    PublishStep(frame, {static_cast<float>(t), AtwoodDisplacement[t]});
     const float left_y = static_cast<float>(100 + Y);
     const float right_y = static_cast<float>(100 - Y);
     con.DrawLineTo(350, left_y, 3);

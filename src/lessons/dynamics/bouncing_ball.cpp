@@ -2,6 +2,7 @@
 // the coefficient of restitution at every impact. Eight flights are plotted
 // as dotted parabolas of height against time, then the heights are listed.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "shell/lessons.h"
@@ -21,6 +22,11 @@ void LessonBouncingBall(LessonFrame& frame) {
                                    [](float v) { return 35 <= v && v <= 45; });
   const float e = ParameterPrompt(frame, 2, 1, "恢复系数e=(0.8～1) [.8]      "_gb, 0.8f,
                                   [](float v) { return 0.8f <= v && v <= 1; });
+  BeginRun(frame);
+  PublishEntry(frame, "V0/(m/s)", V0);
+  PublishEntry(frame, "e", e);
+  // The graph's x is the time since the first throw, 12 pixels a second.
+  PublishSeriesColumns(frame, {"t/s", "y/m", "flight"});
 
   std::vector<float> BounceX(101), BounceY(101), BounceTime(101), BounceSpeed(101),
       BounceHeight(101);
@@ -44,6 +50,9 @@ void LessonBouncingBall(LessonFrame& frame) {
       BounceX[i] = static_cast<float>(12.0 * t + BounceX[i - 1]);
       BounceY[i] = static_cast<float>(140 - (launch * t - 4.9 * t * t));
       if (BounceY[i] > 140) break;
+      PublishStep(frame, {static_cast<float>(BounceX[i] / 12.0),
+                          static_cast<float>(140 - static_cast<double>(BounceY[i])),
+                          static_cast<float>(i)});
       con.DrawCircle(static_cast<float>(BounceX[i] + 20.0), BounceY[i], 1, 2);
     }
     Pause(frame, 50);
@@ -64,6 +73,7 @@ void LessonBouncingBall(LessonFrame& frame) {
     con.PrintNumber(static_cast<float>(i));
     con.PrintText(")=");
     con.PrintNumber(RoundToPlaces(BounceHeight[i], 1), kNewLine);
+    PublishResult(frame, "H(" + std::to_string(i) + ")/m", BounceHeight[i]);
   }
 
   KeyPrompt(frame, kPromptExit);

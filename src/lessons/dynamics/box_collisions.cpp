@@ -11,6 +11,7 @@ void LessonBoxCollisions(LessonFrame& frame) {
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
+  BeginRun(frame);
   con.ClearScreen(ClearKind::TextWindow);
   con.DrawLine(146, 28, 534, 176, 2, LineKind::Box);
 

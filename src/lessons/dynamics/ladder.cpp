@@ -61,6 +61,15 @@ void LessonLadder(LessonFrame& frame) {
                                    [](float v) { return 0.1f <= v && v <= 0.2f; });
   float B = ParameterPrompt(frame, 6, 2, "倾角B=(60～80) [70]      "_gb, 70.0f,
                             [](float v) { return 60 <= v && v <= 80; });
+  // Lengths in the ladder's unit and forces in the weights' unit: the
+  // lesson names neither.
+  BeginRun(frame);
+  PublishEntry(frame, "L", L);
+  PublishEntry(frame, "W1", W1);
+  PublishEntry(frame, "W2", W2);
+  PublishEntry(frame, "MA", MA);
+  PublishEntry(frame, "MB", MB);
+  PublishEntry(frame, "B/deg", B);
   B = static_cast<float>(B / 57.2957);
 
   // Limiting equilibrium: FA = MA NA, FB = MB NB; moments about the foot,
@@ -94,6 +103,9 @@ void LessonLadder(LessonFrame& frame) {
     con.PrintText(Utf8ToGb2312(r.label));
     con.PrintNumber(RoundToPlaces(r.value, 1), kNewLine);
   }
+  for (const auto& [name, value] :
+       {std::pair{"D0", D0}, {"NA", NA}, {"NB", NB}, {"FA", FA}, {"FB", FB}})
+    PublishResult(frame, name, value);
   KeyPrompt(frame, kPromptContinue);
 
   SetupLessonScreen(frame, stage);

@@ -34,6 +34,7 @@ void LessonTranslationRotation(LessonFrame& frame) {
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
+  BeginRun(frame);
 
   // Translation: the force acts at the centre C, under the middle of the rod.
   con.DrawLine(110, 158, 130, 158);

@@ -24,6 +24,11 @@ void LessonFreeFall(LessonFrame& frame) {
                                   [](float v) { return v > 0.09f && v < 0.21f; });
   const float t_end = ParameterPrompt(frame, 4, 3, "t=4～6 [6]      "_gb, 6.0f,
                                       [](float v) { return v > 2.9f && v < 6.1f; });
+  BeginRun(frame);
+  PublishEntry(frame, "k/(1/s)", k);
+  PublishEntry(frame, "t/s", t_end);
+  // A position Y on the screen is 12 plus half the metres fallen.
+  PublishSeriesColumns(frame, {"t/s", "fall_vacuum/m", "fall_medium/m"});
 
   con.DrawLine(300, 15, 300, 160);
   con.DrawLine(400, 15, 400, 160);
@@ -41,6 +46,8 @@ void LessonFreeFall(LessonFrame& frame) {
                             9.8 / (2 * kd) * tau);
     con.DrawCircle(300, 1.3 * yv, 6);
     con.DrawCircle(400, 1.3 * ym, 6);
+    PublishStep(frame, {tau, static_cast<float>((static_cast<double>(yv) - 12) * 2),
+                        static_cast<float>((static_cast<double>(ym) - 12) * 2)});
     Pause(frame, 50);
   }
 
@@ -54,6 +61,8 @@ void LessonFreeFall(LessonFrame& frame) {
   con.PrintNumber(t_end);
   con.PrintText(")=");
   con.PrintNumber(RoundToPlaces(ym, 2), kNewLine);
+  PublishResult(frame, "Yv(t)/display unit", yv);
+  PublishResult(frame, "Ym(t)/display unit", ym);
   KeyPrompt(frame, kPromptExit);
 }
 

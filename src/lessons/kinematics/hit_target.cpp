@@ -22,6 +22,12 @@ void LessonHitTarget(LessonFrame& frame) {
                                       [](float v) { return v > 39 && v < 51; });
   const float x0 = ParameterPrompt(frame, 3, 1, "目标距离X0=(400～500) [500]      "_gb, 500.0f,
                                    [](float v) { return v > 399 && v < 501; });
+  BeginRun(frame);
+  PublishEntry(frame, "V0/(m/s)", v0);
+  PublishEntry(frame, "C/deg", c_deg);
+  // A screen column: the target stands X0 - 250 metres from the gun.
+  PublishEntry(frame, "X0/px", x0);
+  PublishSeriesColumns(frame, {"t/s", "x_bullet/m", "y_bullet/m", "y_target/m"});
 
   const double c_rad = c_deg / 57.3;
   const double tan_c = std::tan(c_rad);
@@ -45,6 +51,10 @@ void LessonHitTarget(LessonFrame& frame) {
     const float target_y = static_cast<float>(140 - (distance_m * tan_c - fall_m) / 2.4);
     // The bullet has come up to the target's height: they meet here.
     if (bullet_y - target_y <= 0) break;
+    // Back from the screen: 1 pixel a metre across, 1/2.4 pixel a metre up.
+    PublishStep(frame, {t, static_cast<float>(static_cast<double>(bullet_x) - 250),
+                        static_cast<float>((140 - static_cast<double>(bullet_y)) * 2.4),
+                        static_cast<float>((140 - static_cast<double>(target_y)) * 2.4)});
     con.DrawCircle(bullet_x, bullet_y, 4, 2);
     con.PaintRegion(bullet_x, bullet_y, 1, 1);
     con.DrawCircle(x0, target_y, 4, 2);

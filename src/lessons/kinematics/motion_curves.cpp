@@ -77,23 +77,32 @@ void LessonMotionCurves(LessonFrame& frame) {
   con.PrintText("t", kNewLine);
   con.Locate(1, 5);
   con.PrintText("S", kNewLine);
+  // The curve in the figure's own units: t as on the time axis, S as the
+  // stage texts give it.
+  BeginRun(frame);
+  PublishSeriesColumns(frame, {"t", "S"});
   // The chain continues from the top of the displacement axis, so its first
   // line runs back down the axis to the origin.
   float s1 = 0;
   for (int t = 0; t <= 100; ++t) {
     s1 = static_cast<float>(0.01 * t * t / 2);
     con.DrawLineTo(kOriginX + t, kAxisY - s1 / kMetresPerPixel);
+    PublishStep(frame, {static_cast<float>(t), s1});
     Pause(frame, 1);
   }
   float s2 = 0;
   for (int t = 0; t <= 200; ++t) {
     s2 = static_cast<float>(1.0 * t);
     con.DrawLineTo(150.0 + t, kAxisY - (static_cast<double>(s1) + s2) / kMetresPerPixel);
+    PublishStep(frame,
+                {static_cast<float>(100 + t), static_cast<float>(static_cast<double>(s1) + s2)});
     Pause(frame, 1);
   }
   for (int t = 0; t <= 100; ++t) {
     const float s3 = static_cast<float>(1.0 * t - 0.01 * t * t / 2);
     con.DrawLineTo(350.0 + t, kAxisY - (static_cast<double>(s1) + s2 + s3) / kMetresPerPixel);
+    PublishStep(frame, {static_cast<float>(300 + t),
+                        static_cast<float>(static_cast<double>(s1) + s2 + s3)});
     Pause(frame, 1);
   }
   DrawTimeLabels(con);

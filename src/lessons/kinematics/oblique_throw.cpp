@@ -29,6 +29,9 @@ void LessonObliqueThrow(LessonFrame& frame) {
                                    [](float v) { return v > 49 && v < 71; });
   const float c_deg = ParameterPrompt(frame, 2, 8, "抛射角C=(30～60) [45]      "_gb, 45.0f,
                                       [](float v) { return v > 29 && v < 61; });
+  BeginRun(frame);
+  PublishEntry(frame, "V0/(m/s)", v0);
+  PublishEntry(frame, "C/deg", c_deg);
 
   con.DrawLine(40, 130, 580, 130);
   con.DrawLine(40, 20, 40, 130);
@@ -59,9 +62,11 @@ void LessonObliqueThrow(LessonFrame& frame) {
   };
 
   // The vacuum chain goes on down to 5 m below the launch level.
+  PublishSeriesColumns(frame, {"t/s", "x_vacuum/m", "y_vacuum/m", "x_medium/m", "y_medium/m"});
   for (int t = 0; t <= 1450; ++t) {
     const float y = vacuum_y(t);
     if (y < -5) break;
+    PublishStep(frame, {static_cast<float>(t / 4.0), vacuum_x(t), y});
     con.DrawCircle(PixelX(vacuum_x(t)), PixelY(y), 3, 1);
   }
   Pause(frame, 50);
@@ -71,6 +76,8 @@ void LessonObliqueThrow(LessonFrame& frame) {
                                      [](float v) { return v > 0.59f && v < 1.1f; });
   const float k = ParameterPrompt(frame, 2, 34, "阻力系数k=(.1～.2) [.2]      "_gb, 0.2f,
                                   [](float v) { return v > 0.09f && v < 0.21f; });
+  PublishEntry(frame, "M/kg", mass);
+  PublishEntry(frame, "k/(kg/s)", k);
 
   const double m_over_k = static_cast<double>(mass) / k;
   const double k_over_m = static_cast<double>(k) / mass;
@@ -85,6 +92,8 @@ void LessonObliqueThrow(LessonFrame& frame) {
   for (int t = 0; t <= 50; ++t) {
     const float y = medium_y(t);
     if (y < -4) break;
+    PublishStepAt(frame, t, 0, {static_cast<float>(t / 4.0)});
+    PublishStepAt(frame, t, 3, {medium_x(t), y});
     con.DrawCircle(PixelX(medium_x(t)), PixelY(y), 3, 2);
   }
 
@@ -131,6 +140,10 @@ void LessonObliqueThrow(LessonFrame& frame) {
   con.Locate(4, 63);
   con.PrintText("介质射程="_gb);
   con.PrintNumber(RoundToPlaces(medium_range, 1), kNewLine);
+  PublishResult(frame, "H_vacuum/m", vacuum_h[1]);
+  PublishResult(frame, "H_medium/m", medium_h[1]);
+  PublishResult(frame, "R_vacuum/m", vacuum_range);
+  PublishResult(frame, "R_medium/m", medium_range);
   KeyPrompt(frame, kPromptExit);
 }
 

@@ -29,6 +29,8 @@ void LessonOutflow(LessonFrame& frame) {
   con.DrawLine(520, 100, 520, 160);     // post
 
   // The square root of the height above the hole falls linearly in time.
+  BeginRun(frame);
+  PublishSeriesColumns(frame, {"t/s", "h/m", "v/(m/s)"});
   const double sqrt_fall_rate = std::sqrt(19.6) * hole_size / tank_size;
   for (float tau = 0; tau <= 20; tau = tau + 2) {
     const float u = static_cast<float>(std::sqrt(static_cast<double>(hole_y) - surface0_y) -
@@ -39,6 +41,8 @@ void LessonOutflow(LessonFrame& frame) {
     con.DrawLine(100, surface_y, 280, surface_y, 1);
 
     const float v = static_cast<float>(std::sqrt((static_cast<double>(hole_y) - surface_y) * 19.6));
+    // The water stands hole_y - surface_y metres above the hole.
+    PublishStep(frame, {tau, static_cast<float>(static_cast<double>(hole_y) - surface_y), v});
     // The jet's first line runs from the level's right end down to the hole.
     for (float s = 0; s <= 20; s = s + 0.5f) {
       const float x = static_cast<float>(280 + static_cast<double>(v) * s);

@@ -18,6 +18,8 @@ void LessonSafetyParabola(LessonFrame& frame) {
   // Wider than the printed range on purpose: 39.5 and 50.9 still fit the screen.
   const float v0 = ParameterPrompt(frame, 1, 2, "发射速度V0=(40～50) [45]      "_gb, 45.0f,
                                    [](float v) { return v > 39 && v < 51; });
+  BeginRun(frame);
+  PublishEntry(frame, "V0/(m/s)", v0);
 
   const float radius_m = static_cast<float>(static_cast<double>(v0) * v0 / 9.8);
   const float height_m = static_cast<float>(static_cast<double>(v0) * v0 / 19.6);
@@ -27,6 +29,8 @@ void LessonSafetyParabola(LessonFrame& frame) {
   con.Locate(3, 2);
   con.PrintText("安全高度H="_gb);
   con.PrintNumber(RoundToPlaces(height_m, 2), kNewLine);
+  PublishResult(frame, "R/m", radius_m);
+  PublishResult(frame, "H/m", height_m);
 
   con.DrawLine(0, 120, 620, 120);
   con.DrawLine(300, 20, 300, 120);

@@ -22,6 +22,10 @@ void LessonUniformAcceleration(LessonFrame& frame) {
                                    [](float v) { return v > 0; });
   const float a = ParameterPrompt(frame, 3, 5, "a=(0～3) [0]      "_gb, std::nullopt,
                                   [](float v) { return v >= 0; });
+  BeginRun(frame);
+  PublishEntry(frame, "V0/(m/s)", v0);
+  PublishEntry(frame, "a/(m/s^2)", a);
+  PublishSeriesColumns(frame, {"t/s", "X/m"});
 
   // The cart, drawn once and captured as a sprite. After a few refused
   // entries the accepted one can stand where the cart is drawn; the box is
@@ -54,6 +58,7 @@ void LessonUniformAcceleration(LessonFrame& frame) {
     if (pos > 610) break;
     const int x = RoundCoord(pos);
     if (x > kLastCartX) break;
+    PublishStep(frame, {static_cast<float>(t), s[t]});
     con.PutImageXor(x, 85, cart);
     Pause(frame, 20);
     con.PutImageXor(x, 85, cart);
@@ -68,6 +73,8 @@ void LessonUniformAcceleration(LessonFrame& frame) {
     con.PrintNumber(static_cast<float>(t), kNewLine);
     con.Locate(5, c);
     con.PrintNumber(std::floor(s[t]), kNewLine);
+    PublishResult(frame, "t_last/s", static_cast<float>(t));
+    PublishResult(frame, "X_last/m", std::floor(s[t]));
   }
   KeyPrompt(frame, kPromptExit);
 }

@@ -2,6 +2,7 @@
 // the time of flight and greatest height, then its positions second by
 // second in a rising and a falling column.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "shell/lessons.h"
@@ -20,6 +21,8 @@ void LessonVerticalThrow(LessonFrame& frame) {
   std::vector<float> height(201, 0.0f);
   const float v0 = ParameterPrompt(frame, 1, 1, "上抛速度V0=(20～40) [40]      "_gb, 40.0f,
                                    [](float v) { return v >= 20 && v <= 41; });
+  BeginRun(frame);
+  PublishEntry(frame, "V0/(m/s)", v0);
 
   // Heights in metres are drawn one pixel each above the ground at y = 130.
   con.DrawLine(360, 130, 580, 130);
@@ -49,6 +52,7 @@ void LessonVerticalThrow(LessonFrame& frame) {
     con.PrintNumber(static_cast<float>(t));
     con.PrintText("    ");
     con.PrintNumber(RoundToPlaces(height[t], 1), kNewLine);
+    PublishResult(frame, "Y(" + std::to_string(t) + ")/m", height[t]);
   }
 
   const float flight_s = static_cast<float>(2.0 * v0 / 9.8);
@@ -59,6 +63,9 @@ void LessonVerticalThrow(LessonFrame& frame) {
   con.Locate(8, 3);
   con.PrintText("最大高度="_gb);
   con.PrintNumber(RoundToPlaces(top_m, 1), kNewLine);
+  PublishResult(frame, "t_flight/s", flight_s);
+  PublishResult(frame, "H_max/m", top_m);
+  PublishSeriesColumns(frame, {"t/s", "v/(m/s)", "Y/m"});
 
   // The table always runs to 8 s: a slow ball is below the ground by then,
   // and its circles are clipped by the screen's edge.
@@ -66,6 +73,7 @@ void LessonVerticalThrow(LessonFrame& frame) {
     store(t);
     // At the top (velocity 0) the ball still counts as rising.
     const double x = velocity[t] < 0 ? 500 : 420;
+    PublishStep(frame, {static_cast<float>(t), velocity[t], height[t]});
     con.DrawCircle(x, 130.0 - height[t], 6);
     Pause(frame, 50);
   }

@@ -32,10 +32,18 @@ float Oscillation(float N, float t) {
 
 // Draws samples 0..560 of `y` from LastPoint on, one a timer step. Returns
 // false when a key came, which ends the lesson.
-bool DrawCurve(LessonFrame& frame, const std::vector<float>& X, const std::vector<float>& y) {
+// Each curve's samples go into the series' `column` as heights above the
+// axis; the first curve also gives each row its sample number.
+bool DrawCurve(LessonFrame& frame, const std::vector<float>& X, const std::vector<float>& y,
+               int column) {
   Console& con = frame.console();
   for (int t = 0; t <= kSamples; ++t) {
     con.DrawLineTo(X[t], y[t]);
+    const float height = static_cast<float>(100 - static_cast<double>(y[t]));
+    if (column == 1)
+      PublishStep(frame, {static_cast<float>(t), height});
+    else
+      PublishStepAt(frame, t, column, {height});
     if (!KeyPrompt(frame, kPromptPoll).empty()) return false;
     Pause(frame, 1);
   }
@@ -62,6 +70,10 @@ void LessonBeats(LessonFrame& frame) {
       ParameterPrompt(frame, 3, 5, "频率N2= [860]      "_gb, 860.0f, [](float v) { return v > 0; });
 
   std::vector<float> X(1001), Y1(1001), Y2(1001), Y3(1001);
+  BeginRun(frame);
+  PublishEntry(frame, "N1/Hz", N1);
+  PublishEntry(frame, "N2/Hz", N2);
+  PublishSeriesColumns(frame, {"T/sample", "X1/px", "X2/px", "X1+X2/px"});
   DrawAxes(con);
 
   // Every curve starts at (10, 80), where the cosine of 0 puts it.
@@ -70,11 +82,11 @@ void LessonBeats(LessonFrame& frame) {
     X[t] = static_cast<float>(t + 10);
     Y1[t] = Oscillation(N1, static_cast<float>(t));
   }
-  if (!DrawCurve(frame, X, Y1)) return;
+  if (!DrawCurve(frame, X, Y1, 1)) return;
 
   con.SetPixel(10, 80);
   for (int t = 0; t <= kSamples; ++t) Y2[t] = Oscillation(N2, static_cast<float>(t));
-  if (!DrawCurve(frame, X, Y2)) return;
+  if (!DrawCurve(frame, X, Y2, 2)) return;
 
   KeyPrompt(frame, kPromptContinue);
 
@@ -84,7 +96,7 @@ void LessonBeats(LessonFrame& frame) {
     X[t] = static_cast<float>(t + 10);
     Y3[t] = static_cast<float>(static_cast<double>(Y1[t]) + Y2[t] - 100);
   }
-  if (!DrawCurve(frame, X, Y3)) return;
+  if (!DrawCurve(frame, X, Y3, 3)) return;
 
   DrawAxes(con);
   KeyPrompt(frame, kPromptExit);

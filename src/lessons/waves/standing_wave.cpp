@@ -40,6 +40,7 @@ void LessonStandingWave(LessonFrame& frame) {
 
   int stage = 2;
   SetupLessonScreen(frame, stage);
+  BeginRun(frame);
   std::vector<float> X(1001), Y1(1001), Y2(1001), Y3(1001);
 
   // Any key during a curve ends the lesson at once.

@@ -27,6 +27,8 @@ void LessonSupersonicFlight(LessonFrame& frame) {
   // The printed default is 0, which an empty entry gives by itself.
   const float M = ParameterPrompt(frame, 1, 1, "马赫数(飞机速度/音速)=(0-2) [0]      "_gb,
                                   std::nullopt, [](float v) { return v >= 0 && v <= 2; });
+  BeginRun(frame);
+  PublishEntry(frame, "M", M);
 
   // Oldest front first: the one sent out at instant i has grown for 10 - i
   // more instants than the last one.

@@ -23,6 +23,12 @@ void LessonTravellingWave(LessonFrame& frame) {
                                   [](float v) { return v >= 0.05f && v <= 0.2f; });
   const float B = ParameterPrompt(frame, 2, 40, "位相角B=(0～180) [0]      "_gb, std::nullopt,
                                   [](float v) { return v >= 0 && v <= 180; });
+  BeginRun(frame);
+  PublishEntry(frame, "lambda/px", lambda);
+  PublishEntry(frame, "f/s", f);
+  PublishEntry(frame, "B/deg", B);
+  // The wave's shape along x at one moment, not a motion in time.
+  PublishSeriesColumns(frame, {"x/px", "y/px"});
 
   con.DrawLine(20, 100, 570, 100);
   con.DrawLine(20, 160, 20, 50);
@@ -42,6 +48,7 @@ void LessonTravellingWave(LessonFrame& frame) {
         (static_cast<double>(f) * T - x / static_cast<double>(lambda)) * 360 + B;
     const float y = static_cast<float>(100 - A * std::cos(phase_deg / kDegPerRad));
     con.DrawLineTo(px, y);
+    PublishStep(frame, {x, static_cast<float>(100 - static_cast<double>(y))});
     Pause(frame, 5);
   }
 
