@@ -5,7 +5,8 @@ include(GNUInstallDirs)
 set(QUILLMERE_RELEASE_DATE "2026-12-23")  # the date of this version's release
 set(QUILLMERE_HOMEPAGE "https://quillmere.org/")
 set(QUILLMERE_BUGS_URL "${QUILLMERE_HOMEPAGE}bugs/")
-set(QUILLMERE_HELP_URL "${QUILLMERE_HOMEPAGE}help/")
+# The help link: the teacher's guide (build/<preset>/guide/) as published there.
+set(QUILLMERE_HELP_URL "${QUILLMERE_HOMEPAGE}guide/")
 set(QUILLMERE_SCREENSHOT_URL "${QUILLMERE_HOMEPAGE}screenshots/${PROJECT_VERSION}")
 set(QUILLMERE_MAINTAINER "Quillmere developers <developers@quillmere.org>")
 # Every size a desktop asks for; N@2 is the N icon of screens that draw two

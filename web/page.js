@@ -169,6 +169,14 @@
       if (ended.hidden) push(b.dataset.key, Number(b.dataset.mods || 0), false);
     });
   }
+  // The teacher's guide beside the page, in the page's language.
+  const guide = document.getElementById('guide');
+  if (new URLSearchParams(location.search).get('lang') === 'en') {
+    guide.href = 'guide/en.html';
+    guide.textContent = 'guide';
+  }
+  guide.tabIndex = -1;
+  guide.addEventListener('mousedown', (e) => e.preventDefault());
   for (const b of document.querySelectorAll('button')) {
     b.tabIndex = -1;  // the page keeps the keyboard
     b.addEventListener('mousedown', (e) => e.preventDefault());

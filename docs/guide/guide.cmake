@@ -13,6 +13,9 @@ add_custom_command(
   COMMENT "Making the teacher's guide from the program's runs")
 add_custom_target(guide ALL DEPENDS ${GUIDE_OUT}/zh.html ${GUIDE_OUT}/en.html)
 
+# --help says where it is.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/command_help.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS QUILLMERE_GUIDE_DIR="${CMAKE_INSTALL_FULL_DOCDIR}/guide")
 install(DIRECTORY ${GUIDE_OUT}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide
         PATTERN checks.json EXCLUDE)
 

@@ -84,6 +84,11 @@ std::string HelpText() {
          "  closing the window   ends the program at once\n"
          "Pictures and recordings go to the pictures folder (XDG_PICTURES_DIR, else\n"
          "~/Pictures, else the current folder), named after the lesson and the time.\n"
+#ifdef QUILLMERE_GUIDE_DIR  // where the build installs the teacher's guide
+         "The teacher's guide, a page for every lesson (en.html beside it in English):\n"
+         "  " QUILLMERE_GUIDE_DIR
+         "/zh.html\n"
+#endif
          "\n"
          "Exit status: 0 normal end, 1 no display for the window, 2 bad arguments or\n"
          "an output file that cannot be written, 3 after a fatal error.\n";

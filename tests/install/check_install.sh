@@ -152,6 +152,16 @@ if have man; then
   done
 fi
 
+# --- the teacher's guide --------------------------------------------------------------
+# Installed beside the README, named by --help, the manual page and the metainfo.
+for lang in zh en; do
+  [ -s "$doc/guide/$lang.html" ] || bad "no teacher's guide $doc/guide/$lang.html"
+done
+[ -e "$doc/guide/checks.json" ] && bad "the guide's test list is installed"
+"$bin" --help | grep -q 'share/doc/quillmere/guide/zh.html' || bad "--help does not name the guide"
+zgrep -q 'share/doc/quillmere/guide/zh.html' "$man_page" || bad "the manual page does not name the guide"
+grep -q '<url type="help">.*/guide/</url>' "$metainfo" || bad "the metainfo's help link is not the guide"
+
 # --- the icons -------------------------------------------------------------------------
 # Every size a desktop asks for exists at its size (N@2: 2N pixels), in the
 # program's four colours and clear only: a blurred enlargement would blend

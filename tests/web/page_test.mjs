@@ -297,3 +297,25 @@ describe('the hosted page through a local server', () => {
     }
   });
 });
+
+describe('the guide beside the page', () => {
+  test('the guide link opens the teacher\'s guide in the page\'s language', { timeout: 120000 }, async () => {
+    const { context, page } = await openBrowser();
+    try {
+      for (const [query, file, title] of [['', 'zh.html', /教师手册/],
+                                          ['?lang=en', 'en.html', /teacher's guide/]]) {
+        await startPage(page, oneFile + query);
+        assert.equal(await page.isVisible('#guide'), true);
+        const [guide] = await Promise.all([context.waitForEvent('page'), page.click('#guide')]);
+        await guide.waitForLoadState();
+        assert.equal(new URL(guide.url()).pathname,
+                     new URL(`guide/${file}`, oneFile).pathname);
+        assert.match(await guide.title(), title);
+        assert.equal(await guide.locator('section.lesson').count(), 22);
+        await guide.close();
+      }
+    } finally {
+      await context.close();
+    }
+  });
+});
