@@ -54,8 +54,7 @@ std::string Write(const std::vector<ScriptItem>& items) {
           out += it.key;
         } else {
           const std::string name = NameOf(it.key);
-          if (name.empty()) Fail("a key no script can name");
-          out += "{" + name + "}";
+          out += name.empty() ? qm::SpellKey(it.key) : "{" + name + "}";
         }
         break;
       case ScriptItem::Kind::Wait:
@@ -66,6 +65,15 @@ std::string Write(const std::vector<ScriptItem>& items) {
       case ScriptItem::Kind::Text:
         out += (it.kind == ScriptItem::Kind::Shot ? "{shot " : "{text ") + it.file + "}";
         break;
+      case ScriptItem::Kind::WaitSteps:
+        out += "{wait " + std::to_string(it.steps) + "t}";
+        break;
+      case ScriptItem::Kind::Step:
+        out += "{step}";
+        break;
+      case ScriptItem::Kind::Clock:
+        out += "{clock " + qm::SpellClock(it.clock_ms) + "}";
+        break;
     }
   }
   return out;
@@ -75,7 +83,7 @@ bool Same(const std::vector<ScriptItem>& a, const std::vector<ScriptItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].wait_s != b[i].wait_s ||
-        a[i].file != b[i].file)
+        a[i].file != b[i].file || a[i].steps != b[i].steps || a[i].clock_ms != b[i].clock_ms)
       return false;
   return true;
 }
@@ -106,6 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case ScriptItem::Kind::Text:
         if (it.file.empty()) Fail("snapshot without a file");
         if (it.file.find('}') != std::string::npos) Fail("file name runs past its brace");
+        break;
+      case ScriptItem::Kind::WaitSteps:
+        if (it.steps < 0 || it.steps > qm::kMaxWaitSteps) Fail("bad wait in steps");
+        break;
+      case ScriptItem::Kind::Step:
+        break;
+      case ScriptItem::Kind::Clock:
+        if (it.clock_ms >= 86400000u || &it != &items.front()) Fail("bad or late clock");
         break;
     }
   }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/command_help.h"
+#include "app/prepared_args.h"
 #include "app/run_program.h"
 #include "console/console.h"
 #include "platform/headless/files.h"
@@ -117,7 +118,8 @@ bool CheckOutputsApart(const DriverOptions& o, std::string& error) {
 std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& args,
                                               std::string& error) {
   DriverOptions o;
-  bool keys_given = false, headless_only = false;
+  bool keys_given = false, headless_only = false, clock_given = false;
+  std::optional<std::string> lesson, entries;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -200,6 +202,9 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         return std::nullopt;
       }
       o.language = v == "en" ? Language::kEnglish : Language::kChinese;
+    } else if (a == "--lesson" || a == "--entries") {
+      if (!value(v)) return std::nullopt;
+      (a == "--lesson" ? lesson : entries) = v;
     } else if (a == "--mute") {
       o.mute = true;
     } else if (a == "--clock") {
@@ -208,7 +213,7 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         error = "--clock needs a time of day HH:MM:SS, not '" + v + "'";
         return std::nullopt;
       }
-      headless_only = true;
+      headless_only = clock_given = true;
     } else if (a == "--help" || a == "-h" || a == "--version") {
       error = a + " goes alone";
       return std::nullopt;
@@ -223,6 +228,8 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
         "and --clock go with --headless";
     return std::nullopt;
   }
+  o.prepared = ParsePreparedStart(lesson, entries, error);
+  if (!o.prepared && !error.empty()) return std::nullopt;
   try {
     o.script = ParseKeyScript(o.keys);
   } catch (const ScriptError& e) {
@@ -230,6 +237,13 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
     return std::nullopt;
   }
   if (!CheckOutputsApart(o, error)) return std::nullopt;
+  if (const std::optional<std::uint32_t> start = o.script->StartClockMs()) {
+    if (clock_given) {
+      error = "the key script sets the clock with {clock}; give no --clock beside it";
+      return std::nullopt;
+    }
+    o.clock_ms = *start;
+  }
   o.keys = std::string();  // parsed once; a long script is not kept twice
   return o;
 }
@@ -315,6 +329,7 @@ RunResult RunHeadless(const DriverOptions& options) {
     s.mode = con_ptr->Mode();
     s.text = con_ptr->TextLines();
     s.cursor = platform_ptr->entry_cursor();
+    s.ticks = platform_ptr->ClockTicks();
     std::string error;
     const bool written =
         item.kind == ScriptItem::Kind::Shot
@@ -324,7 +339,9 @@ RunResult RunHeadless(const DriverOptions& options) {
     if (!written) result.write_errors.push_back(error);
     result.snapshots.push_back(std::move(s));
   };
-  HeadlessPlatform platform(std::move(script), options.clock_ms, options.after_s, snapshot);
+  const std::uint32_t clock_ms = script.StartClockMs().value_or(options.clock_ms);
+  HeadlessPlatform platform(std::move(script), clock_ms, options.after_s, snapshot,
+                            options.prepared);
   platform.SetSkipIdleLoops(!options.poll_every_ms);
   platform.CollectPublished(options.csv || options.series);
   platform_ptr = &platform;

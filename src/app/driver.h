@@ -8,6 +8,7 @@
 
 #include "platform/headless/key_script.h"
 #include "platform/host/palette.h"
+#include "platform/host/prepared_start.h"
 #include "platform/platform.h"
 #include "shell/english.h"
 
@@ -30,6 +31,8 @@ struct DriverOptions {
   bool mute = false;                                       // no notes, no beep (the window)
   bool poll_every_ms = false;                              // no jumps over idle loops (for tests)
   Language language = Language::kChinese;                  // --lang zh|en
+  // --lesson X --entries a,b: the lesson opened with its entries typed.
+  std::optional<host::PreparedStart> prepared;
 };
 
 // The screen as a {shot}/{text} item of the key script found it.
@@ -39,6 +42,7 @@ struct Snapshot {
   int mode = 0;
   std::vector<std::string> text;
   std::optional<EntryCursor> cursor;  // where the number entry edited, if it did
+  std::uint32_t ticks = 0;            // the clock step then
 };
 
 struct RunResult {

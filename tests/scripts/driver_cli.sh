@@ -32,7 +32,13 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
             "--headless --palette pink --screenshot $dir/x.png" \
             "--record $dir/x.gif" \
             "--cursor --screenshot $dir/x.png" \
-            "--headless --record $dir/x.png --screenshot $dir/x.png"; do
+            "--headless --record $dir/x.png --screenshot $dir/x.png" \
+            "--headless --lesson W --screenshot $dir/x.png" \
+            "--headless --lesson E --entries 30,6x --screenshot $dir/x.png" \
+            "--headless --entries 30 --screenshot $dir/x.png" \
+            "--lesson Z" \
+            "--headless --keys {clock 10:00:00}x --clock 10:00:00 --screenshot $dir/x.png" \
+            "--headless --keys x{clock 10:00:00} --screenshot $dir/x.png"; do
   # shellcheck disable=SC2086
   check "bad: $args" 2 $args
   lines=$(wc -l <"$dir/err")

@@ -16,12 +16,36 @@ std::uint32_t TicksAtMs(std::int64_t tod_ms) { return host::TicksAt(tod_ms * 100
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(KeyScript script, std::uint32_t clock_ms, double after_s,
-                                   SnapshotFn on_snapshot)
+                                   SnapshotFn on_snapshot,
+                                   std::optional<host::PreparedStart> prepared)
     : script_(std::move(script)),
       clock_ms_(clock_ms),
       after_ms_(static_cast<std::int64_t>(std::llround(after_s * 1000.0))),
       on_snapshot_(std::move(on_snapshot)) {
-  if (script_.empty()) end_ms_ = after_ms_;
+  if (prepared) typist_.emplace(std::move(*prepared));
+  if (script_.empty() && !typist_) end_ms_ = after_ms_;
+  last_poll_step_ = last_read_step_ = StepCountAt(0);
+}
+
+std::int64_t HeadlessPlatform::StepCountAt(std::int64_t ms) const {
+  const std::int64_t at = static_cast<std::int64_t>(clock_ms_) + ms;
+  return at / kMsPerDay * kTicksPerDay + TicksAtMs(at % kMsPerDay);
+}
+
+std::int64_t HeadlessPlatform::MsAtStep(std::int64_t steps) const {
+  constexpr std::int64_t kNum = ClockStep::num * 1000, kDen = ClockStep::den;
+  const std::int64_t tick = steps % kTicksPerDay;
+  const std::int64_t at = steps / kTicksPerDay * kMsPerDay + (tick * kNum + kDen - 1) / kDen;
+  return at - static_cast<std::int64_t>(clock_ms_);
+}
+
+void HeadlessPlatform::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
+  cursor_ = cursor;
+  if (typist_) typist_->SetEntryCursor(cursor);
+}
+
+void HeadlessPlatform::SetScene(std::string_view mark) {
+  if (typist_) typist_->SetScene(mark);
 }
 
 void HeadlessPlatform::NoteReading(bool idle, Reading reading) {
@@ -56,7 +80,12 @@ std::int64_t HeadlessPlatform::NextChangeMs(const std::deque<std::string>& keys)
   const std::int64_t next_us = tod * 1000 + host::MicrosToNextTick(tod * 1000);
   const std::int64_t next_tod = (next_us + 999) / 1000;
   std::int64_t at = now_ms_ + (next_tod - tod);
-  if (next_ < script_.end() && !key_unread_) at = std::min(at, ready_ms_);
+  if (Typing()) {
+    // The typist waits for the program, which an idle loop does not move.
+    if (!key_unread_ && ready_ms_ > now_ms_) at = std::min(at, ready_ms_);
+  } else if (next_ < script_.end() && !key_unread_) {
+    at = std::min(at, ready_ms_);
+  }
   if (key_unread_ && keys.empty()) at = now_ms_ + 1;  // the key was read: its gap starts
   if (end_ms_ >= 0) at = std::min(at, end_ms_);
   if (now_ms_ < tones_end_ms_) at = std::min(at, tones_end_ms_);
@@ -80,9 +109,33 @@ void HeadlessPlatform::Poll(bool idle, Reading reading, std::deque<std::string>&
   if (key_unread_ && keys.empty()) {
     key_unread_ = false;
     ready_ms_ = now_ms_ + kKeyGapMs;
+    last_read_step_ = last_poll_step_;
   }
-  while (next_ < script_.end() && !key_unread_ && now_ms_ >= ready_ms_) {
-    const KeyScript::Step item = script_.Next(next_);
+  if (Typing()) {
+    const bool may_type = !key_unread_ && now_ms_ >= ready_ms_;
+    if (std::optional<std::string> key = typist_->Poll(reading, may_type)) {
+      keys.push_back(std::move(*key));
+      key_unread_ = true;
+      typed_ms_ = now_ms_;
+    }
+  }
+  // Without a script the run ends --after seconds after the typist's last
+  // key, as after a script's; it may stop between polls (a bell).
+  if (typist_ && !Typing() && next_ == script_.end() && end_ms_ < 0)
+    end_ms_ = std::max(now_ms_, typed_ms_ + after_ms_);
+  if (!Typing()) TakeScriptItems(keys);
+  last_poll_step_ = StepCountAt(now_ms_);
+  if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw StopRequested{};
+}
+
+void HeadlessPlatform::TakeScriptItems(std::deque<std::string>& keys) {
+  while (next_ < script_.end() && !key_unread_) {
+    std::size_t peek = next_;
+    const KeyScript::Step item = script_.Next(peek);
+    // A wait in clock steps counts from the read of the key before: it
+    // replaces the typing pause rather than following it.
+    if (item.kind != ScriptItem::Kind::WaitSteps && now_ms_ < ready_ms_) break;
+    next_ = peek;
     switch (item.kind) {
       case ScriptItem::Kind::Key:
         keys.push_back(KeyScript::KeyString(item.key));
@@ -92,6 +145,16 @@ void HeadlessPlatform::Poll(bool idle, Reading reading, std::deque<std::string>&
         ready_ms_ = std::max(ready_ms_, now_ms_) + item.wait_ms;
         // Keys held back by a wait arrive whether or not the program reads.
         break;
+      case ScriptItem::Kind::WaitSteps:
+        ready_ms_ = MsAtStep(last_read_step_ + item.wait_ms);
+        break;
+      case ScriptItem::Kind::Step:
+        // To the last millisecond of the next step: the program has had
+        // that step whole, and not a moment of the one after.
+        ready_ms_ = MsAtStep(StepCountAt(now_ms_) + 2) - 1;
+        break;
+      case ScriptItem::Kind::Clock:
+        break;  // the driver starts the clock there
       case ScriptItem::Kind::Shot:
       case ScriptItem::Kind::Text:
         if (on_snapshot_) {
@@ -104,16 +167,16 @@ void HeadlessPlatform::Poll(bool idle, Reading reading, std::deque<std::string>&
     }
     if (next_ == script_.end()) end_ms_ = std::max(now_ms_, ready_ms_) + after_ms_;
   }
-  if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw StopRequested{};
 }
 
 std::uint32_t HeadlessPlatform::ClockTicks() {
   return TicksAtMs((static_cast<std::int64_t>(clock_ms_) + now_ms_) % kMsPerDay);
 }
 
-void HeadlessPlatform::ShowPlane(const Plane&, int) {
+void HeadlessPlatform::ShowPlane(const Plane&, int mode) {
   ++presents_;
   acted_ = true;
+  if (typist_) typist_->SetMode(mode);
 }
 
 void HeadlessPlatform::QueueTones(std::span<const Tone> tones) {
@@ -131,6 +194,7 @@ bool HeadlessPlatform::TonesPlaying() { return now_ms_ < tones_end_ms_; }
 void HeadlessPlatform::Bell() {
   ++bells_;
   acted_ = true;
+  if (typist_) typist_->Bell();
 }
 
 }  // namespace qm

@@ -12,15 +12,20 @@
 // item, the end of the notes or the end of the run: the program sees every
 // value at the same virtual millisecond as with a poll every millisecond,
 // and a wait of an hour costs about as much as 65,000 clock steps.
+//
+// A prepared start types first, with the same pause between keys as the
+// script; the script's items follow once it is done.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless/key_script.h"
+#include "platform/host/prepared_start.h"
 #include "platform/host/run_log.h"
 #include "platform/platform.h"
 
@@ -31,7 +36,8 @@ class HeadlessPlatform : public Platform {
   using SnapshotFn = std::function<void(const ScriptItem&)>;
 
   HeadlessPlatform(KeyScript script, std::uint32_t clock_ms, double after_s,
-                   SnapshotFn on_snapshot = {});
+                   SnapshotFn on_snapshot = {},
+                   std::optional<host::PreparedStart> prepared = std::nullopt);
 
   // With false, every poll is one millisecond, as the timing model says;
   // the jumps must give the program exactly what that gives it.
@@ -46,7 +52,8 @@ class HeadlessPlatform : public Platform {
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
-  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override { cursor_ = cursor; }
+  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override;
+  void SetScene(std::string_view mark) override;
   // Collected only when asked for (--csv, --series): otherwise a run costs
   // nothing more than before.
   void Publish(const Publication& item) override {
@@ -62,6 +69,8 @@ class HeadlessPlatform : public Platform {
   // Where the number entry edits now, if it does.
   const std::optional<EntryCursor>& entry_cursor() const { return cursor_; }
   int presents() const { return presents_; }
+  // Clock steps since midnight of the day the run started (not wrapping).
+  std::int64_t StepCount() const { return StepCountAt(now_ms_); }
   std::int64_t polls() const { return polls_; }
 
  private:
@@ -72,6 +81,11 @@ class HeadlessPlatform : public Platform {
   void NoteReading(bool idle, Reading reading);
   int LoopLength() const;
   std::int64_t NextChangeMs(const std::deque<std::string>& keys) const;
+  std::int64_t StepCountAt(std::int64_t ms) const;
+  // The first virtual millisecond at which StepCount() reaches `steps`.
+  std::int64_t MsAtStep(std::int64_t steps) const;
+  void TakeScriptItems(std::deque<std::string>& keys);
+  bool Typing() const { return typist_ && !typist_->Done(); }
 
   KeyScript script_;
   std::size_t next_ = 0;  // position in script_
@@ -91,6 +105,10 @@ class HeadlessPlatform : public Platform {
   std::int64_t polls_ = 0;
   bool collect_ = false;
   host::RunLog run_log_;
+  std::optional<host::PreparedTypist> typist_;
+  std::int64_t last_poll_step_ = 0;  // the step the program saw last
+  std::int64_t last_read_step_ = 0;  // the step it read the last key at
+  std::int64_t typed_ms_ = 0;        // when the typist gave its last key
 
   // The readings since anything last happened, the latest last.
   bool skip_idle_loops_ = true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/host/script_keys.h"
 #include "platform/keys.h"
 
 namespace qm {
@@ -15,36 +16,27 @@ namespace {
 // is kWaitTag with the high bits of its milliseconds, then the low 16 bits;
 // a snapshot is kFileTag (with kTextBit for {text}) and the high bits of its
 // file's index, then the low 16 bits.
+// A clock item is kClockTag with the high bits of its milliseconds, then
+// the low 16; a wait in clock steps kStepsTag likewise; {step} is kStepTag.
 constexpr std::uint16_t kExtendedBit = 0x100;
+constexpr std::uint16_t kClockTag = 0x2000;
+constexpr std::uint16_t kStepTag = 0x3000;
+constexpr std::uint16_t kStepsTag = 0x4000;
 constexpr std::uint16_t kWaitTag = 0x8000;
 constexpr std::uint16_t kFileTag = 0xC000;
 constexpr std::uint16_t kTextBit = 0x2000;
 constexpr std::uint32_t kMaxFiles = 1u << 29;
 constexpr std::int64_t kMaxWaitMs = static_cast<std::int64_t>(kMaxWaitS * 1000);
 static_assert((kMaxWaitMs >> 16) < 0x4000);
+constexpr std::int64_t kMsPerDay = 86400LL * 1000;
+static_assert((kMsPerDay >> 16) < 0x1000 && (kMaxWaitSteps >> 16) < 0x4000);
 
 std::uint16_t Extended(int scan) { return static_cast<std::uint16_t>(kExtendedBit | scan); }
 
 const std::map<std::string, std::uint16_t, std::less<>>& KeyNames() {
   static const std::map<std::string, std::uint16_t, std::less<>> names = [] {
-    std::map<std::string, std::uint16_t, std::less<>> m{
-        {"Enter", kEnterChar},
-        {"Esc", kEscChar},
-        {"Bksp", kBackspaceChar},
-        {"Tab", kTabChar},
-        {"Up", Extended(scan::kUp)},
-        {"Down", Extended(scan::kDown)},
-        {"Left", Extended(scan::kLeft)},
-        {"Right", Extended(scan::kRight)},
-        {"Home", Extended(scan::kHome)},
-        {"End", Extended(scan::kEnd)},
-        {"Ins", Extended(scan::kInsert)},
-        {"Del", Extended(scan::kDelete)},
-        {"CtrlLeft", Extended(scan::kCtrlLeft)},
-        {"CtrlRight", Extended(scan::kCtrlRight)},
-        {"CtrlEnd", Extended(scan::kCtrlEnd)},
-    };
-    for (int i = 0; i < 10; ++i) m["F" + std::to_string(i + 1)] = Extended(scan::kF1 + i);
+    std::map<std::string, std::uint16_t, std::less<>> m;
+    for (const auto& [name, key] : host::ScriptKeyNames()) m[name] = KeyScript::KeyCode(key);
     return m;
   }();
   return names;
@@ -60,6 +52,37 @@ std::int64_t ParseWaitMs(std::string_view text, std::string_view item) {
     throw ScriptError("key script: {" + std::string(item) + "} waits longer than a day (" +
                       std::to_string(static_cast<int>(kMaxWaitS)) + " s)");
   return std::llround(v * 1000.0);
+}
+
+// A whole number from `lo` to `hi`, all digits.
+std::int64_t ParseWhole(std::string_view text, std::int64_t lo, std::int64_t hi,
+                        std::string_view item) {
+  std::int64_t v = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+    throw ScriptError("key script: {" + std::string(item) + "} needs a whole number from " +
+                      std::to_string(lo) + " to " + std::to_string(hi));
+  return v;
+}
+
+// HH:MM:SS or HH:MM:SS.mmm, two digits each and three for the milliseconds.
+std::uint32_t ParseClockMs(std::string_view text, std::string_view item) {
+  auto digits = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+      v = v * 10 + (text[i] - '0');
+    }
+    return v;
+  };
+  const bool ms_given = text.size() == 12 && text[8] == '.';
+  const int h = digits(0, 2), m = digits(3, 2), sec = digits(6, 2);
+  const int ms = ms_given ? digits(9, 3) : 0;
+  if ((text.size() != 8 && !ms_given) || text[2] != ':' || text[5] != ':' || h < 0 || h > 23 ||
+      m < 0 || m > 59 || sec < 0 || sec > 59 || ms < 0)
+    throw ScriptError("key script: {" + std::string(item) +
+                      "} needs a time of day HH:MM:SS or HH:MM:SS.mmm");
+  return static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000 + ms);
 }
 
 }  // namespace
@@ -96,6 +119,12 @@ void KeyScript::AddFile(ScriptItem::Kind kind, std::string file) {
   ++data_->count;
 }
 
+void KeyScript::AddTagged(std::uint16_t tag, std::int64_t value) {
+  data_->units.push_back(static_cast<std::uint16_t>(tag | (value >> 16)));
+  data_->units.push_back(static_cast<std::uint16_t>(value & 0xFFFF));
+  ++data_->count;
+}
+
 KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
   for (const ScriptItem& it : items) {
     switch (it.kind) {
@@ -111,6 +140,20 @@ KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
       case ScriptItem::Kind::Text:
         AddFile(it.kind, it.file);
         break;
+      case ScriptItem::Kind::WaitSteps:
+        if (it.steps < 0 || it.steps > kMaxWaitSteps)
+          throw ScriptError("key script: wait out of range");
+        AddTagged(kStepsTag, it.steps);
+        break;
+      case ScriptItem::Kind::Step:
+        data_->units.push_back(kStepTag);
+        ++data_->count;
+        break;
+      case ScriptItem::Kind::Clock:
+        if (data_->count != 0 || it.clock_ms >= kMsPerDay)
+          throw ScriptError("key script: a clock item stands first and within the day");
+        AddTagged(kClockTag, it.clock_ms);
+        break;
     }
   }
 }
@@ -118,8 +161,16 @@ KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
 KeyScript::Step KeyScript::Next(std::size_t& pos) const {
   const std::uint16_t u = data_->units[pos++];
   Step s;
-  if (u < kWaitTag) {
+  if (u < kClockTag) {
     s.key = u;
+  } else if (u < kStepTag) {
+    s.kind = ScriptItem::Kind::Clock;
+    s.wait_ms = (static_cast<std::int64_t>(u & 0x0FFF) << 16) | data_->units[pos++];
+  } else if (u == kStepTag) {
+    s.kind = ScriptItem::Kind::Step;
+  } else if (u < kWaitTag) {
+    s.kind = ScriptItem::Kind::WaitSteps;
+    s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | data_->units[pos++];
   } else if (u < kFileTag) {
     s.kind = ScriptItem::Kind::Wait;
     s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | data_->units[pos++];
@@ -140,10 +191,20 @@ std::vector<ScriptItem> KeyScript::Items() const {
     it.kind = s.kind;
     if (s.kind == ScriptItem::Kind::Key) it.key = KeyString(s.key);
     if (s.kind == ScriptItem::Kind::Wait) it.wait_s = static_cast<double>(s.wait_ms) / 1000.0;
+    if (s.kind == ScriptItem::Kind::WaitSteps) it.steps = s.wait_ms;
+    if (s.kind == ScriptItem::Kind::Clock) it.clock_ms = static_cast<std::uint32_t>(s.wait_ms);
     if (s.file) it.file = *s.file;
     items.push_back(std::move(it));
   }
   return items;
+}
+
+std::optional<std::uint32_t> KeyScript::StartClockMs() const {
+  if (empty()) return std::nullopt;
+  std::size_t pos = 0;
+  const Step s = Next(pos);
+  if (s.kind != ScriptItem::Kind::Clock) return std::nullopt;
+  return static_cast<std::uint32_t>(s.wait_ms);
 }
 
 KeyScript ParseKeyScript(std::string_view script) {
@@ -179,8 +240,22 @@ KeyScript ParseKeyScript(std::string_view script) {
       const std::string_view word = inner.substr(0, space);
       const std::string_view arg =
           space == std::string_view::npos ? std::string_view() : inner.substr(space + 1);
-      if (word == "wait") {
+      if (word == "wait" && !arg.empty() && arg.back() == 't') {
+        out.AddTagged(kStepsTag,
+                      ParseWhole(arg.substr(0, arg.size() - 1), 0, kMaxWaitSteps, inner));
+      } else if (word == "wait") {
         out.AddWait(ParseWaitMs(arg, inner));
+      } else if (inner == "step") {
+        out.data_->units.push_back(kStepTag);
+        ++out.data_->count;
+      } else if (word == "clock") {
+        if (out.data_->count != 0)
+          throw ScriptError("key script: {clock} stands first, before every other item");
+        out.AddTagged(kClockTag, ParseClockMs(arg, inner));
+      } else if (word == "chr") {
+        out.AddKey(static_cast<std::uint16_t>(ParseWhole(arg, 1, 255, inner)));
+      } else if (word == "scan") {
+        out.AddKey(Extended(static_cast<int>(ParseWhole(arg, 0, 255, inner))));
       } else if (word == "shot" || word == "text") {
         if (arg.empty())
           throw ScriptError("key script: {" + std::string(word) + "} needs a file name");
@@ -202,5 +277,12 @@ KeyScript ParseKeyScript(std::string_view script) {
   }
   return out;
 }
+
+std::string SpellKey(std::string_view key) {
+  KeyScript::KeyCode(key);  // a key string, or ScriptError
+  return host::SpellScriptKey(key);
+}
+
+std::string SpellClock(std::uint32_t ms) { return host::SpellScriptClock(ms); }
 
 }  // namespace qm

@@ -1,9 +1,12 @@
 // The headless driver's key scripts: keys as typed, {Name} for other keys,
-// {wait S}, {shot FILE}, {text FILE}; {{ and }} are literal braces.
+// {chr N} and {scan N} for any key by its code, {wait S}, {wait Nt} (clock
+// steps), {step}, {clock HH:MM:SS.mmm} (first only), {shot FILE},
+// {text FILE}; {{ and }} are literal braces.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,12 +18,23 @@ namespace qm {
 // The clock reads the time of day, so a longer wait shows nothing new.
 inline constexpr double kMaxWaitS = 86400;
 
+// The most clock steps one {wait Nt} holds keys back: a day's.
+inline constexpr std::int64_t kMaxWaitSteps = 1573040;
+
 struct ScriptItem {
-  enum class Kind { Key, Wait, Shot, Text };
+  // WaitSteps holds the following items back until the clock has moved on
+  // `steps` steps from the step at which the program read the previous key
+  // (the start of the run for the first), with no typing gap: a saved
+  // session's keys come at the step they were read. Step holds them back
+  // to the end of the next clock step. Clock sets the time of day the run
+  // starts at and stands first.
+  enum class Kind { Key, Wait, Shot, Text, WaitSteps, Step, Clock };
   Kind kind = Kind::Key;
-  std::string key;    // Key: the key string as PollKey returns it
-  double wait_s = 0;  // Wait, kept to the millisecond
-  std::string file;   // Shot, Text
+  std::string key;             // Key: the key string as PollKey returns it
+  double wait_s = 0;           // Wait, kept to the millisecond
+  std::string file;            // Shot, Text
+  std::int64_t steps = 0;      // WaitSteps
+  std::uint32_t clock_ms = 0;  // Clock: milliseconds since midnight
 };
 
 class ScriptError : public std::runtime_error {
@@ -38,7 +52,7 @@ class KeyScript {
   struct Step {
     ScriptItem::Kind kind = ScriptItem::Kind::Key;
     std::uint16_t key = 0;      // Key: KeyCode() of its key string
-    std::int64_t wait_ms = 0;   // Wait
+    std::int64_t wait_ms = 0;   // Wait; WaitSteps: the steps; Clock: ms since midnight
     const std::string* file{};  // Shot, Text
   };
 
@@ -59,6 +73,8 @@ class KeyScript {
 
   // Every item, spelled out (for tests and the fuzzer).
   std::vector<ScriptItem> Items() const;
+  // The start time the script sets with a leading {clock}, if it does.
+  std::optional<std::uint32_t> StartClockMs() const;
 
   // A key string as two bytes: its character code, or 0x100 and the scan
   // code of an extended key.
@@ -70,6 +86,7 @@ class KeyScript {
   void AddKey(std::uint16_t code);
   void AddWait(std::int64_t ms);
   void AddFile(ScriptItem::Kind kind, std::string file);
+  void AddTagged(std::uint16_t tag, std::int64_t value);
 
   struct Data {
     std::vector<std::uint16_t> units;
@@ -82,5 +99,12 @@ class KeyScript {
 // Line breaks are ignored, so a long script may be split over lines.
 // One pass over the text. Throws ScriptError naming the first fault.
 KeyScript ParseKeyScript(std::string_view script);
+
+// One key as a script spells it: itself when printable, {{ or }}, a
+// {Name}, else {chr N} or {scan N}. ParseKeyScript reads it back.
+std::string SpellKey(std::string_view key);
+
+// A time of day as {clock} writes it: HH:MM:SS.mmm.
+std::string SpellClock(std::uint32_t ms_since_midnight);
 
 }  // namespace qm
