@@ -70,6 +70,14 @@ struct SimulatedBackend {
               now_us += save_cost_us;
               return std::string(gif.empty() ? "recording not saved" : "saved clip.gif");
             },
+        .save_data =
+            [this](std::string_view scene, const std::tm&, const std::string& table,
+                   const std::string& series) {
+              program_us_at_save.push_back(session.ProgramMicros());
+              saved_tables.push_back({std::string(scene), table, series});
+              now_us += save_cost_us;
+              return std::string("saved runs.csv");
+            },
     };
   }
 
@@ -83,6 +91,10 @@ struct SimulatedBackend {
   int saved_w = 0, saved_h = 0;
   std::string recorded_scene;
   std::string recorded_gif;
+  struct SavedTables {
+    std::string scene, table, series;
+  };
+  std::vector<SavedTables> saved_tables;
   std::vector<std::int64_t> waits;
   // Runs in each wait, after the clock has moved on.
   std::function<void(SimulatedBackend&)> while_waiting;
@@ -372,6 +384,50 @@ TEST(HostSession, ABusyPollLooksForEventsAtMostOnceAMillisecond) {
     EXPECT_EQ(b.waits.size(), s.turns) << s.at_us;
   }
   EXPECT_EQ(b.waits, std::vector<std::int64_t>{0});
+}
+
+// Ctrl+S hands the backend the run table of the whole session and the
+// series of the latest run, as the lessons published them, with the
+// program's clock held while they are written.
+TEST(HostSession, SaveDataHandsOverTheTablesAsPublished) {
+  SessionSetup setup;
+  setup.shown_title = "Quillmere";
+  setup.hold_clock_while_saving = true;
+  setup.options.lesson_letter = [](std::string_view mark) {
+    return mark == "LessonBeats" ? 'T' : 0;
+  };
+  SimulatedBackend b(setup);
+  auto publish = [&](Publication::Kind kind, std::vector<std::string_view> names,
+                     std::vector<float> values) {
+    Publication p;
+    p.kind = kind;
+    p.lesson = 'T';
+    p.names = names;
+    p.values = values;
+    b.session.Publish(p);
+  };
+  b.session.SetScene("LessonBeats");
+  publish(Publication::Kind::Run, {}, {});
+  publish(Publication::Kind::Entry, {"N1/Hz"}, {800});
+  publish(Publication::Kind::Series, {"T/sample", "X1/px"}, {});
+  publish(Publication::Kind::Step, {}, {0, 20});
+  b.now_us = 2 * kS;
+  b.save_cost_us = kS;
+  const KeyEvent ctrl_s{.name = KeyName::Letter, .letter = 's', .mods = {.ctrl = true}};
+  b.session.KeyDown(ctrl_s);
+  ASSERT_EQ(b.saved_tables.size(), 1u);
+  EXPECT_EQ(b.saved_tables[0].scene, "T");
+  EXPECT_EQ(b.saved_tables[0].table, "lesson,run,N1/Hz\r\nT,1,800\r\n");
+  EXPECT_EQ(b.saved_tables[0].series, "T/sample,X1/px\r\n0,20\r\n");
+  EXPECT_EQ(b.session.ProgramMicros(), 2 * kS) << "the save took none of the program's time";
+  EXPECT_EQ(b.titles.back(), "Quillmere - saved runs.csv");
+  // Held down, the key saves once; the program never sees it.
+  std::deque<std::string> keys;
+  b.session.KeyDown(
+      {.name = KeyName::Letter, .letter = 's', .mods = {.ctrl = true}, .repeat = true});
+  b.session.Poll(false, Reading::Keys, keys);
+  EXPECT_EQ(b.saved_tables.size(), 1u);
+  EXPECT_TRUE(keys.empty());
 }
 
 }  // namespace

@@ -129,6 +129,32 @@ TEST(HostKeyTable, WindowKeysActOnceAndTypeNothing) {
   }
 }
 
+// Ctrl+S saves the tables: the program never gets its code 19, held down it
+// saves once, and AltGr+S (Ctrl+Alt) still types its text.
+TEST(HostKeyTable, CtrlSSavesTheTables) {
+  struct Case {
+    const char* what;
+    char letter;
+    KeyMods mods;
+    bool repeat;
+    std::optional<Control> control;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Ctrl+S", 's', kCtrl, false, Control::SaveData, ""},
+      {"Ctrl+Shift+S", 's', {.shift = true, .ctrl = true}, false, Control::SaveData, ""},
+      {"Ctrl+S held down", 's', kCtrl, true, std::nullopt, ""},
+      {"AltGr+S", 's', kCtrlAlt, false, std::nullopt, ""},
+      {"S alone is text", 's', kNone, false, std::nullopt, ""},
+      {"Ctrl+R is still its code", 'r', kCtrl, false, std::nullopt, std::string(1, '\x12')},
+  };
+  for (const Case& c : cases) {
+    const KeyAction got = TranslateKeyDown({KeyName::Letter, c.letter, c.mods, c.repeat});
+    EXPECT_EQ(got.control, c.control) << c.what;
+    EXPECT_EQ(Show(got.key), Show(c.key)) << c.what;
+  }
+}
+
 TEST(HostKeyTable, TextGivesOneKeyPerPrintableCharacter) {
   struct Case {
     const char* what;

@@ -70,6 +70,29 @@ TEST(HostScreenshot, SavingTwiceInTheSameSecondKeepsBoth) {
   fs::remove_all(dir);
 }
 
+// Ctrl+S: the run table and the series beside the pictures, named as they
+// are; a run without a series saves the table alone and says so.
+TEST(HostScreenshot, TablesAreSavedAsThePicturesAre) {
+  std::string dir = (fs::path(testing::TempDir()) / "tables-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "XDG_PICTURES_DIR") return dir;
+    return std::nullopt;
+  };
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mday = 2;
+  const std::string stem = dir + "/quillmere-D-2026-01-02-000000";
+  EXPECT_EQ(SaveTables("D", t, "lesson,run\r\n", "t/s\r\n0\r\n", env),
+            "saved " + stem + "-runs.csv and " + stem + "-series.csv");
+  EXPECT_EQ(fs::file_size(stem + "-runs.csv"), 12u);
+  EXPECT_EQ(fs::file_size(stem + "-series.csv"), 8u);
+  EXPECT_EQ(SaveTables("D", t, "lesson,run\r\n", "", env),
+            "saved " + stem + "-runs-2.csv (this run has no series)");
+  EXPECT_FALSE(fs::exists(stem + "-series-2.csv"));
+  fs::remove_all(dir);
+}
+
 // A pictures folder that takes no new file passes the picture to the next
 // place (the current folder, then the temporary folder), and the saver is
 // told why, to say so. Run in a child that is not root, which every folder

@@ -127,6 +127,23 @@ assert d.count(b"\x21\xf9\x04") >= 5, "frames"
 PY
 echo "ok: Shift+F12 recorded $(basename "$gif")"
 
+# Ctrl+S: the session's run table (two pendulum runs, L = 300) beside the
+# pictures; the pendulum's run has no series, and the title says so.
+touch "$work/mark"
+sleep 0.1
+xdotool key ctrl+s
+runs=$(new_picture 'quillmere-I-*-runs.csv') || fail "Ctrl+S saved no run table in $pics"
+expect_title "saved $pics/quillmere-I-.*-runs.csv \\(this run has no series\\)"
+python3 - "$runs" <<'PY' || fail "the run table is not the two pendulum runs"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))
+assert rows[0] == ["lesson", "run", "L/cm", "T/s"], rows
+assert [r[:3] for r in rows[1:]] == [["I", "1", "300"], ["I", "2", "300"]], rows
+assert abs(float(rows[2][3]) - 3.476) < 1e-3, rows
+PY
+still_for 0.7 && fail "the pendulum stopped: Ctrl+S reached the lesson as a key"
+echo "ok: Ctrl+S wrote $(basename "$runs") and the lesson never saw the key"
+
 xdotool key ctrl+F11
 expect_title '1/2 speed'
 xdotool key ctrl+F11

@@ -14,6 +14,7 @@ std::span<const ControlHelp> ControlKeysHelp() {
       {"Shift+F12", "start and stop recording an animated GIF there"},
       {"Shift+F11", "paper colours (black on white) and back"},
       {"Scroll Lock", "sound off and on"},
+      {"Ctrl+S", "save the run table and the series as CSV there"},
   };
   return kHelp;
 }
@@ -60,6 +61,8 @@ ControlRequest Controls::Apply(Control c, std::int64_t real_us) {
     case Control::Mute:
       muted_ = !muted_;
       return ControlRequest::None;
+    case Control::SaveData:
+      return ControlRequest::SaveData;
   }
   return ControlRequest::None;
 }

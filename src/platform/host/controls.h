@@ -33,7 +33,7 @@ struct ControlSettings {
 };
 
 // What the backend must do after a control key, beyond what Controls did.
-enum class ControlRequest { None, ToggleFullScreen, SaveScreenshot, ToggleRecording };
+enum class ControlRequest { None, ToggleFullScreen, SaveScreenshot, ToggleRecording, SaveData };
 
 class Controls {
  public:

@@ -200,6 +200,9 @@ void InteractiveSession::ApplyControl(Control c) {
     case ControlRequest::ToggleRecording:
       ToggleRecording();
       break;
+    case ControlRequest::SaveData:
+      HoldClockDuring([this] { SaveData(); });
+      break;
     case ControlRequest::None:
       break;
   }
@@ -237,6 +240,14 @@ void InteractiveSession::SaveScreenshot() {
       ScreenPicture(Shown().Saved(), kScreenshotWidth, kScreenshotHeight);
   controls_.Report(
       calls_.save_picture(Scene(), LocalTimeNow(), pixels, kScreenshotWidth, kScreenshotHeight),
+      RealMicros());
+}
+
+// Ctrl+S: the session's run table and the latest run's series.
+void InteractiveSession::SaveData() {
+  if (!calls_.save_data) return;
+  controls_.Report(
+      calls_.save_data(Scene(), LocalTimeNow(), run_log_.TableCsv(), run_log_.SeriesCsv()),
       RealMicros());
 }
 

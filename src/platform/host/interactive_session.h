@@ -26,6 +26,7 @@
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/presentation.h"
+#include "platform/host/run_log.h"
 #include "platform/platform.h"
 
 namespace qm::host {
@@ -61,6 +62,12 @@ struct BackendCalls {
       save_picture;
   std::function<std::string(std::string_view scene, const std::tm& local, const std::string& gif)>
       save_recording;
+  // Saves the run table and the latest run's series as CSV text (the
+  // series "" when that run has none) made in `scene` at `local` time;
+  // returns the line the title reports.
+  std::function<std::string(std::string_view scene, const std::tm& local,
+                            const std::string& table_csv, const std::string& series_csv)>
+      save_data;
 };
 
 // What the command line or the page's address asks of a window or a page.
@@ -109,6 +116,8 @@ class InteractiveSession {
   void ShowPlane(const Plane& plane, int mode);
   void ShowEntryCursor(const std::optional<EntryCursor>& cursor);
   void SetScene(std::string_view mark) { scene_mark_ = mark; }
+  // What a lesson computed: collected into the run table and the series.
+  void Publish(const Publication& item) { run_log_.Publish(item); }
 
   // --- the events the backend feeds in ----------------------------------------
   // A key press, through the key table: a control, or a key for the program.
@@ -133,6 +142,7 @@ class InteractiveSession {
   bool Recording() const { return recorder_ != nullptr; }
   bool PicturePending() const { return present_pending_; }
   bool CursorShown() const { return cursor_lit_; }
+  const RunLog& Published() const { return run_log_; }
   // The screen as the display shows it (the cursor when lit).
   Screen Shown() const;
   // Real microseconds from `real_us` until an idle poll must wake: the
@@ -151,6 +161,7 @@ class InteractiveSession {
   void HoldClockDuring(const std::function<void()>& work);
   void ToggleRecording();
   void SaveScreenshot();
+  void SaveData();
   void PaceNotes();
   void UpdateTitle();
   void UpdateCursorBlink();
@@ -179,6 +190,8 @@ class InteractiveSession {
   Plane plane_{};
   int mode_ = 0;
   bool present_pending_ = true;
+
+  RunLog run_log_;
 
   std::unique_ptr<ScreenRecorder> recorder_;
   std::string recording_scene_;

@@ -24,8 +24,12 @@ constexpr ExtendedCode kExtendedCodes[] = {
     {KeyName::Delete, scan::kDelete, scan::kDelete},
 };
 
-std::optional<Control> ControlFor(KeyName name, const KeyMods& mods) {
+std::optional<Control> ControlFor(KeyName name, char letter, const KeyMods& mods) {
   switch (name) {
+    case KeyName::Letter:
+      // Ctrl+S saves the tables; no lesson reads that key.
+      if (letter == 's' && mods.ctrl && !mods.alt) return Control::SaveData;
+      return std::nullopt;
     case KeyName::Pause:
       return Control::Freeze;  // Ctrl+Pause is Break: the same key
     case KeyName::ScrollLock:
@@ -82,7 +86,7 @@ KeyAction TranslateKeyDown(const KeyEvent& event) {
   const KeyName name = event.name;
   const KeyMods& mods = event.mods;
   KeyAction action;
-  if (const std::optional<Control> control = ControlFor(name, mods)) {
+  if (const std::optional<Control> control = ControlFor(name, event.letter, mods)) {
     if (!event.repeat) action.control = control;
     return action;
   }

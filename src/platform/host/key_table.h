@@ -83,6 +83,7 @@ enum class Control {
   Faster,      // Ctrl+F12
   Palette,     // Shift+F11
   Mute,        // Scroll Lock
+  SaveData,    // Ctrl+S: the run table and the series as CSV
 };
 
 // What a key press does.

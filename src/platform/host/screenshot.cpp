@@ -65,4 +65,20 @@ std::string SavePicture(std::string_view scene, const std::tm& local, std::strin
   return "";
 }
 
+std::string SaveTables(std::string_view scene, const std::tm& local, const std::string& table_csv,
+                       const std::string& series_csv, const EnvLookup& env) {
+  std::string error, passed;
+  const std::string table = SavePicture(scene, local, "-runs.csv", table_csv, env, error, &passed);
+  if (table.empty()) return "run table not saved: " + error;
+  std::string line = "saved " + table;
+  if (series_csv.empty()) {
+    line += " (this run has no series)";
+  } else {
+    const std::string series =
+        SavePicture(scene, local, "-series.csv", series_csv, env, error, nullptr);
+    line += series.empty() ? "; series not saved: " + error : " and " + series;
+  }
+  return passed.empty() ? line : line + " (" + passed + ")";
+}
+
 }  // namespace qm::host

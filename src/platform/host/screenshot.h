@@ -33,4 +33,10 @@ std::string SavePicture(std::string_view scene, const std::tm& local, std::strin
                         std::string_view bytes, const EnvLookup& env, std::string& error,
                         std::string* passed = nullptr);
 
+// Ctrl+S in the window: the run table as "...-runs.csv" and, when the
+// latest run has one, its series as "...-series.csv", saved as pictures
+// are. Returns the line the title reports.
+std::string SaveTables(std::string_view scene, const std::tm& local, const std::string& table_csv,
+                       const std::string& series_csv, const EnvLookup& env);
+
 }  // namespace qm::host

@@ -178,6 +178,7 @@ class SdlPlatform final : public Platform {
     session_.ShowEntryCursor(cursor);
   }
   void SetScene(std::string_view mark) override { session_.SetScene(mark); }
+  void Publish(const Publication& item) override { session_.Publish(item); }
 
  private:
   explicit SdlPlatform(const host::SessionOptions& options);
@@ -273,6 +274,11 @@ host::BackendCalls SdlPlatform::Calls() {
             const std::string path =
                 host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error, &passed);
             return path.empty() ? "recording not saved: " + error : SavedLine(path, passed);
+          },
+      .save_data =
+          [](std::string_view scene, const std::tm& local, const std::string& table,
+             const std::string& series) {
+            return host::SaveTables(scene, local, table, series, host::ProcessEnv());
           },
   };
 }
