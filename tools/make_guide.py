@@ -26,10 +26,8 @@ import tempfile
 
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUV"
 LANGS = ("zh", "en")
-# The program's own arguments for each language's screens. English screens
-# need the program's English; until it has one the English guide shows the
-# Chinese screens.
-SCREEN_ARGS = {"zh": [], "en": []}
+# The program's own arguments for each language's screens.
+SCREEN_ARGS = {"zh": [], "en": ["--lang", "en"]}
 # Any first key ends the title screen; the runs start in the menu.
 TITLE_KEY = "x"
 KEY_TOKEN = re.compile(r"\{\{|\}\}|\{[^{}]*\}|[^{}]")
@@ -128,22 +126,24 @@ def find_value(grids, regex):
     return None
 
 
-PROMPT = re.compile(r"(\S+ \[[^\]]*\])\?")
+# A prompt: its words (one blank apart) up to the default in brackets.
+PROMPT = re.compile(r"((?:\S+ )*\S+ \[[^\]]*\])\?")
 
 
 def prompts_list(grids, lang, letter, checks, path):
     """The entry prompts of the default run, in the order they were asked,
-    each with its range and its default as the screen shows them."""
-    seen = []
+    each with its range and its default as the screen shows them. A prompt
+    is read from the grid where it first appears, before anything else is
+    drawn beside it."""
+    seen = {}
     for g, grid in enumerate(grids):
         for r, row in enumerate(grid):
             for m in PROMPT.finditer(row):
-                if m.group(1) not in [p for p, *_ in seen]:
-                    seen.append((m.group(1), g, r, m.start(1)))
+                seen.setdefault((r, m.end(1)), (m.group(1), g, r, m.start(1)))
     if not seen:
         raise GuideError(f"{path}: {{{{prompts}}}}: the lesson asks for nothing")
     items = []
-    for text, g, r, c in seen:
+    for text, g, r, c in sorted(seen.values(), key=lambda p: (p[1], p[2], p[3])):
         checks["quotes"].append({"lang": lang, "run": f"{letter}.default", "screens": lang,
                                  "value": text, "grid": g, "row": r, "column": c})
         items.append(f'<li><span class="prompt">{html.escape(text)}</span></li>')

@@ -8,7 +8,9 @@ pictures: every picture and GIF the guide shows is listed with the command
           build writes the same bytes.
 numbers:  every number and prompt the guide quotes stands, character for
           character, at its place in the text grid of its run; the grid is
-          made again here by running the run's keys up to that point.
+          made again here by running the run's keys up to that point. A
+          number quoted from one language's screens stands on the same row of
+          the other language's screens too.
 links:    every link and picture in the guide's pages leads to a file or a
           place in a page that exists.
 """
@@ -117,6 +119,10 @@ def check_numbers(program, guide, checks):
         if shown != listed:
             failures.append(f"{lang}.html quotes {len(shown)} values, the runs gave {len(listed)}")
     wanted = {(q["run"], q["screens"], q["grid"]) for q in quotes}
+    # A number quoted in a page whose screens are another language's stands
+    # on that page's own screens too, on the same row.
+    also = [q for q in quotes if q["screens"] != q["lang"]]
+    wanted |= {(q["run"], q["lang"], q["grid"]) for q in also}
 
     def grid(key):
         run, screens, n = key
@@ -136,6 +142,11 @@ def check_numbers(program, guide, checks):
         if at != q["value"] or not whole:
             failures.append(f"{q['lang']}: {q['run']}: {q['value']!r} is not at row {q['row']}, "
                             f"column {q['column']} of grid {q['grid']}: {row!r}")
+    for q in also:
+        row = grids[(q["run"], q["lang"], q["grid"])][q["row"]]
+        if not re.search(r"(?<![\d.])" + re.escape(q["value"]) + r"(?!\d|\.\d)", row):
+            failures.append(f"{q['lang']}: {q['run']}: {q['value']!r} is not on row {q['row']} "
+                            f"of the {q['lang']} screens' grid {q['grid']}: {row!r}")
     return failures
 
 
