@@ -261,21 +261,6 @@
         link.click();
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
       },
-      savePicture: (at, w, h, name) => {
-        const out = document.createElement('canvas');
-        out.width = w;
-        out.height = h;
-        const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, at, w * h * 4).slice();
-        out.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
-        out.toBlob((blob) => {
-          if (!blob) return;
-          const link = document.createElement('a');
-          link.href = URL.createObjectURL(blob);
-          link.download = name;
-          link.click();
-          setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-        }, 'image/png');
-      },
       pictureSize: () => {
         const changed = sizeChanged;
         sizeChanged = false;

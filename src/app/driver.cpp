@@ -19,7 +19,6 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
-#include "platform/host/entry_cursor.h"
 #include "platform/host/gif_recorder.h"
 #include "platform/host/screenshot_path.h"
 #include "shell/lesson_table.h"
@@ -250,14 +249,10 @@ std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& ar
 
 namespace {
 
-host::PaletteKind PaletteOf(const DriverOptions& o) { return o.palette; }
-
 // The screen as a picture shows it: with --cursor, the entry cursor over it.
-Plane PictureOf(const Plane& plane, int mode, const std::optional<EntryCursor>& cursor,
-                const DriverOptions& o) {
-  Plane picture = plane;
-  if (o.cursor && cursor) host::DrawEntryCursor(picture, mode, *cursor);
-  return picture;
+host::Screen PictureOf(const Plane& plane, int mode, const std::optional<EntryCursor>& cursor,
+                       const DriverOptions& o) {
+  return {plane, mode, o.palette, o.cursor ? cursor : std::nullopt};
 }
 
 // The headless backend with its screen recorded on the virtual clock (at
@@ -294,9 +289,7 @@ class RecordedPlatform final : public Platform {
  private:
   std::int64_t Now() const { return inner_.elapsed_ms() * 1000 * options_.speed_divisor; }
   void Offer() {
-    host::Screen screen{plane_, mode_, PaletteOf(options_), std::nullopt};
-    if (options_.cursor) screen.cursor = inner_.entry_cursor();
-    recorder_.Show(screen, Now());
+    recorder_.Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), Now());
     KeepFrameDue();
   }
   // A picture held back for the frame interval goes in at the first poll
@@ -333,8 +326,7 @@ RunResult RunHeadless(const DriverOptions& options) {
     std::string error;
     const bool written =
         item.kind == ScriptItem::Kind::Shot
-            ? WritePlanePng(item.file, PictureOf(s.plane, s.mode, s.cursor, options), s.mode,
-                            PaletteOf(options), &error)
+            ? WriteScreenPng(item.file, PictureOf(s.plane, s.mode, s.cursor, options), &error)
             : WriteTextFile(item.file, s.text, error);
     if (!written) result.write_errors.push_back(error);
     result.snapshots.push_back(std::move(s));
@@ -397,8 +389,8 @@ int RunMain(int argc, char** argv) {
     RunResult r = RunHeadless(*options);
     std::string error;
     if (options->screenshot &&
-        !WritePlanePng(*options->screenshot, PictureOf(r.plane, r.mode, r.cursor, *options), r.mode,
-                       PaletteOf(*options), &error))
+        !WriteScreenPng(*options->screenshot, PictureOf(r.plane, r.mode, r.cursor, *options),
+                        &error))
       r.write_errors.push_back(error);
     if (options->text && !WriteTextFile(*options->text, r.text, error))
       r.write_errors.push_back(error);

@@ -193,6 +193,16 @@ describe('the classroom controls', () => {
       assert.match(download.suggestedFilename(), /^quillmere-menu-\d{4}-\d\d-\d\d-\d{6}\.png$/);
       const saved = PNG.sync.read(fs.readFileSync(await download.path()));
       assert.deepEqual([saved.width, saved.height], [1280, 960]);
+      // The screen scaled sharp: the centre of every third plane pixel, each
+      // way, is that pixel of the headless driver's screenshot.
+      let off = 0;
+      for (let y = 0; y < 200; y += 3) {
+        for (let x = 0; x < 640; x += 3) {
+          const at = (Math.floor((y + 0.5) * 4.8) * 1280 + 2 * x) * 4, want = (y * 640 + x) * 4;
+          for (let c = 0; c < 3; c++) if (saved.data[at + c] !== menu.data[want + c]) off++;
+        }
+      }
+      assert.equal(off, 0, 'the saved picture holds the screen');
       assert.match(await page.title(), /^Quillmere - saved quillmere-menu-/);
 
       // Lesson I's pendulum swings until a key; Pause holds it still.

@@ -1,39 +1,18 @@
 #include "platform/host/screenshot.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/host/png_encoder.h"
 #include "platform/host/presentation.h"
 
 namespace qm::host {
 
 std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w, int h) {
-  return PixelsPng(ScreenPicture({plane, mode, palette, std::nullopt}, w, h), w, h);
-}
-
-std::string PixelsPng(const std::vector<std::uint32_t>& scaled, int w, int h) {
-  std::vector<unsigned char> rgb(scaled.size() * 3);
-  for (std::size_t i = 0; i < scaled.size(); ++i) {
-    rgb[3 * i] = static_cast<unsigned char>(scaled[i] >> 16);
-    rgb[3 * i + 1] = static_cast<unsigned char>(scaled[i] >> 8);
-    rgb[3 * i + 2] = static_cast<unsigned char>(scaled[i]);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGB;
-  // A key press must not hold the lesson up long: fast compression.
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
-  bytes.resize(size);
-  return bytes;
+  const std::vector<std::uint32_t> pixels =
+      ScreenPicture({plane, mode, palette, std::nullopt}, w, h);
+  return EncodePng(pixels.data(), w, h, w, PngEffort::Fast);
 }
 
 std::string SavePicture(std::string_view scene, const std::tm& local, std::string_view extension,

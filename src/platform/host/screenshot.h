@@ -18,9 +18,6 @@ namespace qm::host {
 inline constexpr int kScreenshotWidth = 1280;
 inline constexpr int kScreenshotHeight = 960;
 
-// w x h pixels (0xFFRRGGBB) as PNG bytes ("" if the encoder fails).
-std::string PixelsPng(const std::vector<std::uint32_t>& pixels, int w, int h);
-
 // The screen as PNG bytes of w x h pixels ("" if the encoder fails).
 std::string ScreenPng(const Plane& plane, int mode, PaletteKind palette, int w = kScreenshotWidth,
                       int h = kScreenshotHeight);

@@ -24,6 +24,7 @@
 #include "platform/host/key_table.h"
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
+#include "platform/host/png_encoder.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
 #include "platform/host/screenshot.h"
@@ -264,7 +265,8 @@ host::BackendCalls SdlPlatform::Calls() {
              int w, int h) {
             std::string error, passed;
             const std::string path =
-                host::SavePicture(scene, local, ".png", host::PixelsPng(pixels, w, h),
+                host::SavePicture(scene, local, ".png",
+                                  host::EncodePng(pixels.data(), w, h, w, host::PngEffort::Fast),
                                   host::ProcessEnv(), error, &passed);
             return path.empty() ? error : SavedLine(path, passed);
           },

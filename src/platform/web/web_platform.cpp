@@ -22,6 +22,7 @@
 #include "platform/host/interactive_session.h"
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
+#include "platform/host/png_encoder.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
 #include "platform/host/screenshot_path.h"
@@ -79,9 +80,18 @@ EM_JS(void, qm_page_save_file, (const void* bytes, int len, const char* name, co
   Module.qmPage.saveFile(bytes, len, UTF8ToString(name), UTF8ToString(type));
 });
 
-// Offers the w x h RGBA picture at `pixels` as a PNG download named `name`.
-EM_JS(void, qm_page_save_picture, (const void* pixels, int w, int h, const char* name), {
-  Module.qmPage.savePicture(pixels, w, h, UTF8ToString(name));
+// The page's side of the PNG encoder (host/png_encoder.h): `len` bytes at
+// `data` as a zlib stream, by the browser's compression stream.
+EM_ASYNC_JS(int, qm_page_deflate, (const unsigned char* data, int len, unsigned char** out), {
+  if (typeof CompressionStream === 'undefined') return 0;
+  const input = HEAPU8.slice(data, data + len);
+  const stream = new Blob([input]).stream().pipeThrough(new CompressionStream('deflate'));
+  const packed = new Uint8Array(await new Response(stream).arrayBuffer());
+  const bytes = _malloc(packed.length);
+  if (!bytes) return 0;
+  HEAPU8.set(packed, bytes);
+  HEAPU32[out >> 2] = bytes;
+  return packed.length;
 });
 
 EM_JS(void, qm_page_title, (const char* title), {
@@ -108,6 +118,10 @@ EM_JS(void, qm_page_sound_state, (int frozen, int muted), {
 
 EM_JS(void, qm_page_exit, (int status), { Module.qmPage.exited(status); });
 // clang-format on
+
+extern "C" int qm_png_deflate(const unsigned char* data, int len, int, unsigned char** out) {
+  return qm_page_deflate(data, len, out);
+}
 
 namespace qm {
 namespace {
@@ -210,12 +224,10 @@ host::BackendCalls WebPlatform::Calls() {
       .save_picture =
           [](std::string_view scene, const std::tm& local, const std::vector<std::uint32_t>& pixels,
              int w, int h) {
-            std::vector<std::uint32_t> rgba(pixels);
-            for (std::uint32_t& p : rgba) {
-              p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-            }
+            const std::string png = host::EncodePng(pixels.data(), w, h, w, host::PngEffort::Fast);
+            if (png.empty()) return std::string("picture not saved");
             const std::string name = host::PictureName(scene, local, ".png");
-            qm_page_save_picture(rgba.data(), w, h, name.c_str());
+            qm_page_save_file(png.data(), static_cast<int>(png.size()), name.c_str(), "image/png");
             return "saved " + name;
           },
       // Shift+F12: handed to the browser as a download when it stops.
