@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,44 @@ TEST(HostPalette, ColoursOfEachMode) {
   EXPECT_EQ(PaletteColour(2, 1), 0xFFFFFFu);
   EXPECT_EQ(PaletteColour(2, 2), 0u);  // mode 2 has two colours
   EXPECT_EQ(PaletteColour(0, 1), 0u);  // text mode is blank
+}
+
+// The contrast ratio of two 0xRRGGBB colours as the accessibility
+// guidelines define it: (L1 + 0.05) / (L2 + 0.05) of their relative
+// luminances.
+double ContrastRatio(std::uint32_t a, std::uint32_t b) {
+  auto luminance = [](std::uint32_t rgb) {
+    auto channel = [](std::uint32_t v) {
+      const double c = v / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
+           0.0722 * channel(rgb & 0xFF);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(HostPalette, ContrastRatioOfKnownPairs) {
+  EXPECT_NEAR(ContrastRatio(0xFFFFFF, 0x000000), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(0x777777, 0xFFFFFF), 4.48, 0.01);  // the usual near miss
+  EXPECT_NEAR(ContrastRatio(0x123456, 0x123456), 1.0, 1e-9);
+}
+
+// Text, lines and figures are drawn in every colour but the background's,
+// on the background: each must stand out from it by at least 4.5:1 (what
+// text needs; lines and figures need 3:1), in both palettes.
+TEST(HostPalette, EveryColourStandsOutFromTheBackground) {
+  for (const PaletteKind kind : {PaletteKind::Classic, PaletteKind::Paper}) {
+    for (const int mode : {1, 2}) {
+      const std::uint32_t background = PaletteColour(mode, 0, kind);
+      for (int index = 1; index < (mode == 1 ? 4 : 2); ++index) {
+        EXPECT_GE(ContrastRatio(PaletteColour(mode, index, kind), background), 4.5)
+            << "mode " << mode << " colour " << index
+            << (kind == PaletteKind::Paper ? " on paper" : "");
+      }
+    }
+  }
 }
 
 }  // namespace
