@@ -1,5 +1,6 @@
 // The page around the program: the canvas, the keyboard, the sound, the
-// start overlay, the key strip, the buttons and the script interface
+// start overlay, the key strip, the buttons, the words for a screen reader
+// (live_text.js), a failed start and the script interface
 // (window.quillmere). The program (src/platform/web/) calls the functions of
 // Module.qmPage; it runs only between them, so nothing here waits for it.
 'use strict';
@@ -8,7 +9,9 @@
   const picture = document.getElementById('picture');
   const overlay = document.getElementById('overlay');
   const ended = document.getElementById('ended');
+  const failed = document.getElementById('failed');
   const strip = document.getElementById('keystrip');
+  const live = document.getElementById('live');
   // Desynchronized: the canvas reaches the screen without waiting for the
   // page's compositing, which costs the processor much less.
   const draw2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
@@ -80,9 +83,9 @@
 
   // --- keys -----------------------------------------------------------------------
 
+  // Scroll Lock is not among them: it is the mute.
   const modifierNames = new Set(['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock',
-                                 'NumLock', 'ScrollLock', 'Fn', 'OS', 'Unidentified',
-                                 'Dead', 'Process']);
+                                 'NumLock', 'Fn', 'OS', 'Unidentified', 'Dead', 'Process']);
   const ctrlKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End',
                             'PageUp', 'PageDown', 'Insert', 'Delete']);
 
@@ -90,12 +93,14 @@
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
   }
 
-  // Keys the browser or the system keep: F11 (full screen), shortcuts with
-  // Ctrl, Alt or the system key. F1 to F10 with any modifier, Ctrl with the
-  // editing keys, and the classroom controls (Pause, Scroll Lock, F12 with
-  // or without Shift or Ctrl, Shift+F11, Ctrl+F11) are the program's.
+  // Keys the browser or the system keep: Tab and Shift+Tab (they move
+  // between the page's buttons), F11 (full screen), shortcuts with Ctrl, Alt
+  // or the system key. F1 to F10 with any modifier, Ctrl with the editing
+  // keys, and the classroom controls (Pause, Scroll Lock, F12 with or
+  // without Shift or Ctrl, Shift+F11, Ctrl+F11) are the program's.
   function browserKey(e) {
     if (modifierNames.has(e.key)) return true;
+    if (e.key === 'Tab') return true;
     if (e.metaKey) return true;
     if (e.key === 'Pause' || e.key === 'ScrollLock') return false;
     if (/^F([1-9]|10|12)$/.test(e.key)) return false;
@@ -114,7 +119,21 @@
     if (started) return;
     started = true;
     overlay.hidden = true;
+    if (document.activeElement && overlay.contains(document.activeElement)) {
+      document.activeElement.blur();
+    }
     openAudio();
+  }
+
+  // The course runs once in a page; starting again loads it anew, with the
+  // same address (and so the same settings).
+  function restart() {
+    location.reload();
+  }
+
+  function focusedButton() {
+    const f = document.activeElement;
+    return f && f.tagName === 'BUTTON' ? f : null;
   }
 
   document.addEventListener('keydown', (e) => {
@@ -124,19 +143,27 @@
       return;
     }
     if (browserKey(e)) return;
+    // Enter and Space press the button that has the focus.
+    if (focusedButton() && (e.key === 'Enter' || e.key === ' ')) return;
     e.preventDefault();
+    if (!failed.hidden) return;
+    if (!ended.hidden) {
+      if (e.key === 'Enter' && !e.repeat) restart();
+      return;
+    }
     // The first key only starts the page: browsers allow sound after one.
     if (!started) {
       if (!e.repeat) start();
       return;
     }
-    if (!ended.hidden) return;
     push(e.key, modifierBits(e), e.repeat);
   });
   overlay.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     start();
   });
+  document.getElementById('start').addEventListener('click', start);
+  document.getElementById('restart').addEventListener('click', restart);
 
   // The on-screen keys, for tablets: the same keys as the keyboard's.
   const touch = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
@@ -156,17 +183,33 @@
   });
 
   // --- buttons ------------------------------------------------------------------------
+  // The controls are in page.html (#tools), each a button: one with data-key
+  // sends its key, one with an id gets its action here. A pointer never
+  // takes the keyboard from the lesson, and a button pressed from the
+  // keyboard gives it back.
 
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else document.documentElement.requestFullscreen().catch(() => {});
   }
-  document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
-  // The classroom controls' buttons send their keys.
-  for (const b of document.querySelectorAll('#tools button[data-key]')) {
+  const actions = {
+    fullscreen: toggleFullScreen,
+    captions: () => {
+      const shown = live.classList.toggle('shown');
+      live.classList.toggle('unseen', !shown);
+      document.getElementById('captions').setAttribute('aria-pressed', String(shown));
+      layout();
+    },
+  };
+  for (const b of document.querySelectorAll('#tools button')) {
     b.addEventListener('click', () => {
-      if (!started) start();
-      if (ended.hidden) push(b.dataset.key, Number(b.dataset.mods || 0), false);
+      if (b.dataset.key) {
+        if (!started) start();
+        if (ended.hidden) push(b.dataset.key, Number(b.dataset.mods || 0), false);
+      } else if (actions[b.id]) {
+        actions[b.id]();
+      }
+      b.blur();  // the keyboard goes back to the lesson
     });
   }
   // The teacher's guide beside the page, in the page's language.
@@ -175,10 +218,8 @@
     guide.href = 'guide/en.html';
     guide.textContent = 'guide';
   }
-  guide.tabIndex = -1;
   guide.addEventListener('mousedown', (e) => e.preventDefault());
   for (const b of document.querySelectorAll('button')) {
-    b.tabIndex = -1;  // the page keeps the keyboard
     b.addEventListener('mousedown', (e) => e.preventDefault());
   }
 
@@ -191,10 +232,37 @@
       audio = new Context();
       volume = audio.createGain();
       volume.connect(audio.destination);
+      playWaitingNotes();
       applySoundState();
     } catch (e) {
       audio = null;
     }
+  }
+
+  // Before a key allows sound the program's notes are kept on the page's
+  // clock; once it does, what is still due of them plays from where it
+  // stands (the title tune starts before the first key).
+  let waiting = [];     // { freq, at, seconds }: at in performance.now() ms
+  let waitingEnd = 0;   // where the kept tune ends, in performance.now() ms
+  function keepNote(freq, seconds, bell) {
+    const now = performance.now();
+    const at = bell ? now : Math.max(waitingEnd, now);
+    waiting.push({ freq: freq, at: at, seconds: seconds });
+    if (!bell) waitingEnd = at + seconds * 1000;
+    // Only what has not ended yet is worth keeping.
+    waiting = waiting.filter((n) => n.at + n.seconds * 1000 > now);
+  }
+  function playWaitingNotes() {
+    const now = performance.now();
+    const base = audio.currentTime;
+    for (const n of waiting) {
+      const from = Math.max(n.at, now);
+      const left = (n.at + n.seconds * 1000 - from) / 1000;
+      if (left <= 0) continue;
+      square(n.freq, base + (from - now) / 1000, left);
+    }
+    audioEnd = base + Math.max(0, waitingEnd - now) / 1000;
+    waiting = [];
   }
 
   let volume = null;     // every note goes through it: the mute
@@ -232,19 +300,113 @@
     restTimer = setTimeout(applySoundState, Math.max(0, left) + 1000);
   }
 
+  // --- the words for a screen reader ----------------------------------------------------
+
+  const words = window.QuillmereWords;
+  const liveText = words.createLiveText();
+  const kLiveKept = 60;   // lines the live region keeps (the captions show the last)
+  let wordsState = { lesson: '', scene: 'MainProgram', mode: 0, entryRow: 0, frozen: false,
+                     lines: [], ended: false };
+  let liveTimer = 0;
+
+  function say() {
+    clearTimeout(liveTimer);
+    liveTimer = 0;
+    const now = performance.now();
+    for (const line of liveText.take(now)) {
+      const p = document.createElement('p');
+      p.textContent = line;
+      live.appendChild(p);
+    }
+    while (live.childElementCount > kLiveKept) live.firstElementChild.remove();
+    const next = liveText.nextAt();
+    if (next !== null) liveTimer = setTimeout(say, Math.max(0, next - now) + 1);
+  }
+
+  function nameThePicture() {
+    const name = words.pictureName(wordsState);
+    if (canvas.getAttribute('aria-label') !== name) canvas.setAttribute('aria-label', name);
+  }
+
+  // --- the page's address ------------------------------------------------------------
+
+  // The settings in the address take the command line's forms; anything
+  // else is refused with a word, as the command line refuses it.
+  const kSpeeds = { '1': 1, '1/2': 2, '1/4': 4, '1/8': 8 };
+  function readAddress() {
+    const q = new URLSearchParams(location.search);
+    const speed = q.get('speed');
+    const palette = q.get('palette');
+    const problems = [];
+    if (speed !== null && !(speed in kSpeeds)) {
+      problems.push(`地址里的 speed 只能是 1、1/2、1/4 或 1/8，不能是“${speed}”。\n` +
+                    `speed in the address is 1, 1/2, 1/4 or 1/8, not '${speed}'.`);
+    }
+    if (palette !== null && palette !== 'classic' && palette !== 'paper') {
+      problems.push(`地址里的 palette 只能是 classic 或 paper，不能是“${palette}”。\n` +
+                    `palette in the address is classic or paper, not '${palette}'.`);
+    }
+    return { divisor: kSpeeds[speed ?? '1'] ?? 1, paper: palette === 'paper', muted: q.has('mute'),
+             problems: problems };
+  }
+  const address = readAddress();
+
+  // --- a start that fails -------------------------------------------------------------
+
+  function fail(zh, en) {
+    if (!failed.hidden) return;
+    overlay.hidden = true;
+    ended.hidden = true;
+    failed.firstElementChild.textContent = zh + '\n' + en;
+    failed.hidden = false;
+  }
+  if (address.problems.length > 0) {
+    fail('课程没有开始。' + address.problems.map((p) => p.split('\n')[0]).join(''),
+         'The course has not started. ' + address.problems.map((p) => p.split('\n')[1]).join(' '));
+  } else if (typeof WebAssembly !== 'object') {
+    fail('课程无法运行：这个浏览器不支持 WebAssembly。',
+         'The course cannot run: this browser has no WebAssembly.');
+  }
+
+  // The program: inside the one-file page, or quillmere.wasm beside the
+  // page. A server that sends it with another type than application/wasm
+  // only costs the compiling while it loads.
+  function instantiate(imports, receive) {
+    let made;
+    if (Module.wasmBinary) {
+      made = WebAssembly.instantiate(Module.wasmBinary, imports);
+    } else {
+      made = fetch('quillmere.wasm', { credentials: 'same-origin' }).then((response) => {
+        if (!response.ok) throw new Error(`quillmere.wasm: ${response.status}`);
+        const type = response.headers.get('Content-Type') || '';
+        if (WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(type)) {
+          return WebAssembly.instantiateStreaming(response, imports);
+        }
+        return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      });
+    }
+    made.then((result) => receive(result.instance, result.module), () => {
+      fail('课程无法载入：找不到或读不了 quillmere.wasm（它应在本页旁边）。',
+           'The course cannot load: quillmere.wasm is missing or unreadable ' +
+           '(it belongs beside this page).');
+    });
+    return {};
+  }
+
   // --- the program's calls ----------------------------------------------------------
 
   const Module = {
     print: () => {},
     printErr: (text) => console.error(text),
     canvas: canvas,
+    noInitialRun: !failed.hidden,
+    instantiateWasm: instantiate,
+    onAbort: () => {
+      fail('课程出错，已停止。', 'The course has stopped with an error.');
+    },
     qmPage: {
       nextKey: () => keys.shift() || null,
-      settings: () => {
-        const q = new URLSearchParams(location.search);
-        return { divisor: Number(q.get('speed') || 1), paper: q.get('palette') === 'paper',
-                 muted: q.has('mute') };
-      },
+      settings: () => address,
       title: (text) => {
         document.title = text;
       },
@@ -300,24 +462,42 @@
         timer = setTimeout(done, Math.ceil(ms));
       }),
       tone: (freq, seconds) => {
-        if (!audio) return;
+        if (!audio) {
+          keepNote(freq, seconds, false);
+          return;
+        }
         audioEnd = Math.max(audioEnd, audio.currentTime);
         square(freq, audioEnd, seconds);
         audioEnd += seconds;
         applySoundState();
       },
       bell: (freq, seconds) => {
-        if (!audio) return;
+        if (!audio) {
+          keepNote(freq, seconds, true);
+          return;
+        }
         square(freq, audio.currentTime, seconds);
         bellEnd = Math.max(bellEnd, audio.currentTime + seconds);
         applySoundState();
       },
+      words: (lines, entryRow, lesson, scene, mode, frozen) => {
+        const rows = lines.split('\n');
+        rows.pop();  // each line ends with one
+        liveText.show(rows, entryRow, performance.now());
+        wordsState = { lesson: lesson, scene: scene, mode: mode, entryRow: entryRow,
+                       frozen: frozen, lines: rows, ended: false };
+        nameThePicture();
+        say();
+      },
       exited: (status) => {
         overlay.hidden = true;
         ended.hidden = false;
-        ended.firstElementChild.textContent = status === 0
+        document.getElementById('ended-text').textContent = status === 0
           ? '程序已结束 / the program has ended'
           : '程序因错误结束 / the program ended with an error';
+        wordsState.ended = true;
+        nameThePicture();
+        say();
         markExited(status);
       },
     },
@@ -338,6 +518,13 @@
       out.getContext('2d').putImageData(new ImageData(pixels, 640, 200), 0, 0);
       out.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no picture'))), 'image/png');
     }));
+  }
+
+  // The hosted page (the one with a manifest) keeps its files for use
+  // without a network; the one-file page needs none.
+  if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator &&
+      document.querySelector('link[rel="manifest"]')) {
+    ready.then(() => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
   }
 
   window.quillmere = Object.freeze({

@@ -1,5 +1,8 @@
 // The program in a web page: no command line, the browser backend with the
 // page's settings, and the page told how it ended.
+#include <string>
+#include <vector>
+
 #include "app/run_program.h"
 #include "platform/web/web_platform.h"
 #include "shell/lesson_table.h"
@@ -8,8 +11,22 @@ int main() {
   qm::host::SessionOptions options;
   options.controls = qm::PageSettings();
   options.lesson_letter = qm::LessonLetterOfMark;
-  std::unique_ptr<qm::Platform> platform = qm::MakeWebPlatform(options);
-  const qm::ProgramEnd end = qm::RunProgram(*platform);
+  // The page's live text reads the Console's text grid, once it exists.
+  const qm::Console* console = nullptr;
+  qm::WebWords words;
+  words.text_lines = [&console] {
+    return console ? console->TextLines() : std::vector<std::string>();
+  };
+  words.lesson_name = [](std::string_view mark) -> std::string {
+    for (const qm::LessonRow& row : qm::LessonTable()) {
+      if (mark == row.fault_mark) return std::string(1, row.letter) + ' ' + row.title;
+    }
+    return "";
+  };
+  std::unique_ptr<qm::Platform> platform = qm::MakeWebPlatform(options, words);
+  qm::Console con(*platform);
+  console = &con;
+  const qm::ProgramEnd end = qm::RunProgram(con);
   qm::ReportWebExit(end.exit_code);
   return end.exit_code;
 }

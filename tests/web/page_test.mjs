@@ -278,7 +278,8 @@ describe('the hosted page through a local server', () => {
   let server;
   let origin;
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-                  '.wasm': 'application/wasm' };
+                  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json',
+                  '.png': 'image/png' };
   before(async () => {
     server = http.createServer((req, res) => {
       const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/entry_cursor.h"
@@ -117,6 +118,17 @@ EM_JS(void, qm_page_sound_state, (int frozen, int muted), {
 });
 
 EM_JS(void, qm_page_exit, (int status), { Module.qmPage.exited(status); });
+
+// The words on the screen (the text grid, each row ending in a newline),
+// the row of the number entry being edited (0 when none), the lesson and
+// scene, the display mode and the freeze: the page's live text and the
+// picture's accessible name.
+EM_JS(void, qm_page_words,
+      (const char* lines, int entry_row, const char* lesson, const char* scene, int mode,
+       int frozen), {
+  Module.qmPage.words(UTF8ToString(lines), entry_row, UTF8ToString(lesson), UTF8ToString(scene),
+                      mode, frozen != 0);
+});
 // clang-format on
 
 extern "C" int qm_png_deflate(const unsigned char* data, int len, int, unsigned char** out) {
@@ -137,20 +149,30 @@ constexpr int kTimingRate = 1000;
 
 class WebPlatform final : public Platform {
  public:
-  explicit WebPlatform(const host::SessionOptions& options);
+  WebPlatform(const host::SessionOptions& options, WebWords words);
 
   void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
     session_.Poll(idle, reading, keys);
   }
   std::uint32_t ClockTicks() override { return session_.ClockTicks(); }
-  void ShowPlane(const Plane& plane, int mode) override { session_.ShowPlane(plane, mode); }
+  void ShowPlane(const Plane& plane, int mode) override {
+    session_.ShowPlane(plane, mode);
+    words_mode_ = mode;
+    PublishWords();
+  }
   void QueueTones(std::span<const Tone> tones) override;
   bool TonesPlaying() override;
   void Bell() override;
   void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override {
     session_.ShowEntryCursor(cursor);
+    words_entry_row_ = cursor ? cursor->row : 0;
+    PublishWords();
   }
-  void SetScene(std::string_view mark) override { session_.SetScene(mark); }
+  void SetScene(std::string_view mark) override {
+    session_.SetScene(mark);
+    words_scene_ = mark;
+    PublishWords();
+  }
 
  private:
   host::BackendCalls Calls();
@@ -161,8 +183,16 @@ class WebPlatform final : public Platform {
   void Resized();
   void Present(const host::Screen& screen);
   void CatchUpTones();
+  // Tells the page the words on the screen and the lesson's state, when
+  // they changed.
+  void PublishWords();
 
   SteadyClock::time_point start_;
+  WebWords words_;
+  std::string words_scene_ = "MainProgram";
+  int words_mode_ = 0;
+  int words_entry_row_ = 0;
+  std::string words_sent_;
   host::InteractiveSession session_;
 
   // The canvas's picture, scaled, in the page's byte order.
@@ -182,8 +212,9 @@ class WebPlatform final : public Platform {
   bool muted_ = false;
 };
 
-WebPlatform::WebPlatform(const host::SessionOptions& options)
+WebPlatform::WebPlatform(const host::SessionOptions& options, WebWords words)
     : start_(SteadyClock::now()),
+      words_(std::move(words)),
       session_({.options = options,
                 .start_tod_us = host::LocalMicrosSinceMidnight(),
                 .shown_title = "",
@@ -204,7 +235,11 @@ host::BackendCalls WebPlatform::Calls() {
                      bool for_frame) { Pump(wait_us, for_frame); },
       .frame_ready = [] { return qm_page_frame_ready() != 0; },
       .present = [this](const host::Screen& screen) { Present(screen); },
-      .show_title = [](const std::string& title) { qm_page_title(title.c_str()); },
+      .show_title =
+          [this](const std::string& title) {
+            qm_page_title(title.c_str());
+            PublishWords();  // the freeze is part of the lesson's state
+          },
       .pace_notes =
           [this](int divisor, bool frozen, bool muted) {
             timing_.SetPace(divisor, frozen);
@@ -292,6 +327,22 @@ void WebPlatform::Present(const host::Screen& screen) {
   first_frame_ = false;
 }
 
+void WebPlatform::PublishWords() {
+  std::string lines;
+  if (words_.text_lines) {
+    for (const std::string& line : words_.text_lines()) lines += line + '\n';
+  }
+  const std::string lesson = words_.lesson_name ? words_.lesson_name(words_scene_) : "";
+  const bool frozen = session_.State().Frozen();
+  std::string words = lines;
+  words += '\0' + lesson + '\0' + words_scene_ + '\0' + std::to_string(words_entry_row_) + ' ' +
+           std::to_string(words_mode_) + ' ' + (frozen ? '1' : '0');
+  if (words == words_sent_) return;
+  words_sent_ = std::move(words);
+  qm_page_words(lines.c_str(), words_entry_row_, lesson.c_str(), words_scene_.c_str(), words_mode_,
+                frozen ? 1 : 0);
+}
+
 // --- sound ------------------------------------------------------------------
 
 void WebPlatform::CatchUpTones() {
@@ -320,8 +371,8 @@ void WebPlatform::Bell() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeWebPlatform(const host::SessionOptions& options) {
-  return std::make_unique<WebPlatform>(options);
+std::unique_ptr<Platform> MakeWebPlatform(const host::SessionOptions& options, WebWords words) {
+  return std::make_unique<WebPlatform>(options, std::move(words));
 }
 
 host::ControlSettings PageSettings() {

@@ -5,15 +5,25 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/interactive_session.h"
 #include "platform/platform.h"
 
 namespace qm {
 
+// For the page's words for a screen reader: the text grid as UTF-8 lines,
+// and the letter and title of the lesson a fault mark names ("I 单摆运动",
+// or "" outside the lessons). Either may be empty.
+struct WebWords {
+  std::function<std::vector<std::string>()> text_lines;
+  std::function<std::string(std::string_view mark)> lesson_name;
+};
+
 // The page (web/page.js) must have set up Module.qmPage before main runs.
-std::unique_ptr<Platform> MakeWebPlatform(const host::SessionOptions& options);
+std::unique_ptr<Platform> MakeWebPlatform(const host::SessionOptions& options, WebWords words = {});
 
 // The settings the page was opened with (?speed=2&palette=paper&mute).
 host::ControlSettings PageSettings();
