@@ -409,3 +409,71 @@ describe('the hosted page', () => {
     }
   });
 });
+
+describe('the title tune', () => {
+  // A stand-in for the browser's audio that writes down every note the
+  // page plays: its pitch and its start and end on the page's clock (ms).
+  function recordNotes() {
+    window.qmNotes = [];
+    class Param { constructor() { this.value = 0; } }
+    class Node { connect(n) { return n; } }
+    class Context {
+      constructor() {
+        this.t0 = performance.now();
+        this.sampleRate = 48000;
+        this.destination = new Node();
+      }
+      get currentTime() { return (performance.now() - this.t0) / 1000; }
+      createGain() { return Object.assign(new Node(), { gain: new Param() }); }
+      createOscillator() {
+        const context = this;
+        return Object.assign(new Node(), {
+          frequency: new Param(),
+          start(at) { this.at = at; },
+          stop(at) {
+            window.qmNotes.push({ hz: this.frequency.value, from: context.t0 + this.at * 1000,
+                                  to: context.t0 + at * 1000 });
+          },
+        });
+      }
+      suspend() { return Promise.resolve(); }
+      resume() { return Promise.resolve(); }
+    }
+    window.AudioContext = Context;
+  }
+
+  // The notes played when the first key comes `afterMs` after the first frame.
+  async function notesWhenStartedAfter(afterMs) {
+    const { context, page } = await openBrowser();
+    try {
+      await page.addInitScript(recordNotes);
+      await page.goto(oneFile);
+      const readyAt = await page.evaluate(() => window.quillmere.ready.then(() => performance.now()));
+      await page.waitForTimeout(afterMs);
+      const keyAt = await page.evaluate(() => performance.now());
+      await page.keyboard.press('x');
+      await page.waitForTimeout(300);
+      const notes = await page.evaluate(() => window.qmNotes);
+      return notes.map((n) => ({ hz: n.hz, from: n.from - readyAt, to: n.to - readyAt,
+                                 key: keyAt - readyAt }));
+    } finally {
+      await context.close();
+    }
+  }
+
+  test('sounds when the first key allows sound, from where it stands', { timeout: 60000 },
+       async () => {
+    const early = await notesWhenStartedAfter(200);
+    const late = await notesWhenStartedAfter(2100);
+    // Three quick notes, a long one, three more and the last: all still to come.
+    assert.equal(early.length, 8, JSON.stringify(early));
+    assert.ok(late.length >= 2 && late.length <= 3, JSON.stringify(late));
+    // The late start plays the rest of the tune at once, and it ends where
+    // the early one ends: the tune keeps its time.
+    const key = late[0].key;
+    assert.ok(late[0].from >= key - 50 && late[0].from < key + 400, JSON.stringify(late));
+    assert.deepEqual(late.map((n) => n.hz), early.slice(-late.length).map((n) => n.hz));
+    const end = (notes) => Math.max(...notes.map((n) => n.to));
+    assert.ok(Math.abs(end(late) - end(early)) < 150, `${end(late)} against ${end(early)} ms`);
+  });
+});
