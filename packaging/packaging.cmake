@@ -2,7 +2,6 @@
 # it. The version and the application id come from the top CMakeLists.txt.
 include(GNUInstallDirs)
 
-set(QUILLMERE_RELEASE_DATE "2026-12-23")  # the date of this version's release
 set(QUILLMERE_HOMEPAGE "https://quillmere.org/")
 set(QUILLMERE_BUGS_URL "${QUILLMERE_HOMEPAGE}bugs/")
 # The help link: the teacher's guide (build/<preset>/guide/) as published there.
@@ -16,17 +15,21 @@ set(QUILLMERE_ICON_SIZES 16 20 22 24 32 40 48 64 80 96 128 256 20@2 40@2 80@2 96
 set(PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(PKG_SRC ${CMAKE_SOURCE_DIR}/packaging)
 
-# The Debian changelog's date line, from the release date.
+# The release history is one file: the Debian changelog and the metainfo's
+# releases are made from it, and its newest release dates the manual page.
+file(MAKE_DIRECTORY ${PKG_OUT})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PKG_SRC}/releases.txt
+                                                               ${CMAKE_SOURCE_DIR}/tools/make_release_notes.py)
 execute_process(
-  COMMAND ${Python3_EXECUTABLE} -c
-          "import email.utils, datetime, sys; d = datetime.datetime.strptime(sys.argv[1], '%Y-%m-%d').replace(hour=12, tzinfo=datetime.timezone.utc); print(email.utils.format_datetime(d))"
-          ${QUILLMERE_RELEASE_DATE}
-  OUTPUT_VARIABLE QUILLMERE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_release_notes.py
+          ${PKG_SRC}/releases.txt ${PROJECT_VERSION} ${QUILLMERE_MAINTAINER}
+          ${PKG_OUT}/changelog ${PKG_OUT}/releases.xml
+  OUTPUT_VARIABLE QUILLMERE_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(READ ${PKG_OUT}/releases.xml QUILLMERE_RELEASES_XML)
 
 configure_file(${PKG_SRC}/app.desktop.in ${PKG_OUT}/${QUILLMERE_APP_ID}.desktop @ONLY)
 configure_file(${PKG_SRC}/metainfo.xml.in ${PKG_OUT}/${QUILLMERE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${PKG_SRC}/quillmere.1.in ${PKG_OUT}/quillmere.1 @ONLY)
-configure_file(${PKG_SRC}/changelog.in ${PKG_OUT}/changelog @ONLY)
 
 # Compressed as Debian keeps them, reproducibly (no name or time inside).
 find_program(GZIP gzip REQUIRED)
