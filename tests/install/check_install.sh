@@ -143,9 +143,23 @@ if have man; then
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" >"$work/man.txt" 2>"$work/man.err" ||
     bad "man failed: $(cat "$work/man.err")"
   [ -s "$work/man.err" ] && bad "man --warnings: $(cat "$work/man.err")"
-  for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "THE HEADLESS DRIVER" "EXIT STATUS" EXAMPLES; do
+  for section in NAME SYNOPSIS DESCRIPTION LESSONS OPTIONS KEYS "THE HEADLESS DRIVER" \
+    "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "REPORTING BUGS" COPYRIGHT "SEE ALSO"; do
     grep -q "^$section\$" "$work/man.txt" || bad "the manual page has no $section"
   done
+  # Every lesson by its letter, with its Chinese title where the terminal
+  # shows Chinese; under LANG=C, with no warning, the English stands in.
+  [ "$(sed -n '/^LESSONS$/,/^OPTIONS$/p' "$work/man.txt" | grep -cE '^ +[A-V] +[^ -~]+ \([a-z]')" = 22 ] ||
+    bad "the manual page does not list the 22 lessons with their Chinese titles"
+  grep -q "按任意键继续" "$work/man.txt" || bad "the manual page lost its Chinese"
+  LC_ALL=C LANG=C MANWIDTH=80 man --warnings -l "$man_page" >"$work/man_c.txt" 2>"$work/man_c.err" ||
+    bad "man under LANG=C failed: $(cat "$work/man_c.err")"
+  [ -s "$work/man_c.err" ] && bad "man --warnings under LANG=C: $(head -3 "$work/man_c.err")"
+  [ "$(sed -n '/^LESSONS$/,/^OPTIONS$/p' "$work/man_c.txt" | grep -cE '^ +[A-V] +[a-z]')" = 22 ] ||
+    bad "under LANG=C the manual page does not list the 22 lessons in English"
+  grep -q '"press any key to continue."' "$work/man_c.txt" ||
+    bad "under LANG=C the key prompts have no English"
+  LC_ALL=C grep -q '[^ -~]' "$work/man_c.txt" && bad "under LANG=C the manual page is not all ASCII"
   # Every option that --help lists is in the manual too.
   for opt in $("$bin" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$opt" "$work/man.txt" || bad "--help lists $opt, the manual page does not"
