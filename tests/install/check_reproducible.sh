@@ -5,11 +5,13 @@
 # usage: check_reproducible.sh [REPO]   (default: this checkout's HEAD)
 set -eu
 repo=$(cd "${1:-$(dirname "$0")/../..}" && git rev-parse --show-toplevel)
+commit=$(git -C "$repo" rev-parse HEAD)  # both clones build this one
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 for name in first second-build; do
   git clone -q --no-local "$repo" "$work/$name"
+  git -C "$work/$name" checkout -q --detach "$commit"
   (cd "$work/$name" && scripts/package >"$work/$name.log" 2>&1) ||
     { cat "$work/$name.log"; echo "FAIL: scripts/package in $name"; exit 1; }
 done
