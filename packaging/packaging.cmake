@@ -68,8 +68,8 @@ endif()
 add_custom_target(desktop_files ALL DEPENDS ${ICON_OUTPUTS} ${PKG_OUT}/quillmere.1.gz
                                             ${PKG_OUT}/changelog.gz)
 
-# The metainfo's screenshots, made by the headless driver; they are published
-# at QUILLMERE_SCREENSHOT_URL, not installed.
+# The metainfo's screenshots, made by the headless driver; scripts/build-web
+# publishes them with the page at QUILLMERE_SCREENSHOT_URL.
 find_program(IMAGEMAGICK_CONVERT convert)
 if(IMAGEMAGICK_CONVERT)
   set(SCREENSHOTS menu pendulum orbits)
