@@ -93,6 +93,10 @@ install(DIRECTORY ${PKG_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${PKG_OUT}/quillmere.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md LICENSE ${PKG_SRC}/copyright ${PKG_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The teacher's guide (installed with the doc folder) registered with doc-base,
+# so documentation browsers list it.
+install(FILES ${PKG_SRC}/doc-base.guide DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+        RENAME quillmere-guide)
 
 # --- the Debian package: scripts/package ---------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -129,6 +129,13 @@ zcat "$man_page" | grep -q "^\.TH QUILLMERE 1 .*\"quillmere $version\"" ||
 zcat "$doc/changelog.gz" | head -1 | grep -q "^quillmere ($version)" ||
   bad "the changelog does not start with version $version"
 for f in README.md LICENSE copyright; do [ -s "$doc/$f" ] || bad "no $f in $doc"; done
+# The teacher's guide is registered with doc-base, at the files installed.
+docbase=$root/share/doc-base/quillmere-guide
+if [ ! -f "$docbase" ]; then bad "the guide has no doc-base registration"; else
+  for f in $(sed -n 's:^\(Index\|Files\)\: /usr/::p' "$docbase"); do
+    compgen -G "$root/$f" >/dev/null || bad "doc-base names $f, which is not installed"
+  done
+fi
 # One licence expression for the whole program, the same in the metainfo,
 # the copyright file and the README (where it may be wrapped).
 spdx=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")
