@@ -4,7 +4,8 @@
 # the GIF's size. In the window under a virtual X server: the processor
 # share while Shift+F12 records the title screen.
 # usage: bench/record.sh [path/to/quillmere] [seconds in the window]
-# Targets: under 1 s and 2 MB headless, below 2% of one core in the window.
+# Targets: under 1 s and 2 MB headless, a day's recording in under 32 MB of
+# memory, below 2% of one core in the window.
 # Exit status 1 when over.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +31,19 @@ kb=$(( $(stat -c %s "$tmp/v.gif") / 1024 ))
 frames=$(python3 -c "import sys; print(open(sys.argv[1],'rb').read().count(b'\x21\xf9\x04'))" "$tmp/v.gif")
 printf '%-44s %8s s   [%s, target < 1 s]\n' "lesson V recorded headless (best of 5)" "$best" "$(verdict "$best" 1)"
 printf '%-44s %8s KB  [%s, target < 2048 KB], %s frames\n' "its GIF" "$kb" "$(verdict "$kb" 2048)" "$frames"
+# A day of lesson I's pendulum: the recording goes to its file frame by
+# frame, so memory stays flat, and stops whole before its size limit.
+start=$(date +%s.%N)
+/usr/bin/time -f %M -o "$tmp/rss" "$bin" --headless \
+  --keys '{wait 31}I{Enter}{Enter}{Enter}{wait 86400}{Esc}' --record "$tmp/day.gif" \
+  --text "$tmp/day.txt" 2>"$tmp/day.err" || { echo "the day's run failed"; cat "$tmp/day.err"; exit 2; }
+end=$(date +%s.%N)
+rss_mb=$(awk '{ printf "%.1f", $1 / 1024 }' "$tmp/rss")
+day_mb=$(awk -v b="$(stat -c %s "$tmp/day.gif")" 'BEGIN { printf "%.1f", b / 1048576 }')
+printf '%-44s %8s MB  [%s, target < 32 MB], %s s, a GIF of %s MB\n' \
+  "a day of lesson I recorded, peak memory" "$rss_mb" "$(verdict "$rss_mb" 32)" \
+  "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')" "$day_mb"
+grep -q 'stopped at' "$tmp/day.err" || { echo "the day's recording did not say it stopped"; status=1; }
 rm -rf "$tmp"
 
 for tool in Xvfb xdotool; do

@@ -234,5 +234,102 @@ TEST(ClassroomRecording, RecordingChangesNothingTheProgramDoes) {
   EXPECT_NEAR(normal.TotalDelay(), plain.virtual_s * 100, 2.0);
 }
 
+RunResult RunRecorded(const std::string& keys, const RecordingSink& sink,
+                      std::uint64_t limit = kMaxRecordingBytes) {
+  DriverOptions o;
+  o.headless = true;
+  o.keys = keys;
+  o.after_s = 0;
+  o.record = "streamed.gif";
+  o.record_limit_bytes = limit;
+  return RunHeadless(o, sink);
+}
+
+// Lesson V's standing wave for a minute.
+const std::string kWave = "{wait 31}V{Enter}{Enter}{wait 60}";
+
+// A recording given to a sink goes out frame by frame as the run makes it,
+// never more than a frame or two held back: the same bytes as one kept
+// whole.
+TEST(ClassroomRecording, ASinkGetsTheGifFrameByFrame) {
+  const RunResult whole = RunWith(kWave, 0, [](DriverOptions& o) { o.record = "x.gif"; });
+  std::vector<std::string> pieces;
+  const RunResult streamed = RunRecorded(kWave, [&](std::string_view b) {
+    pieces.emplace_back(b);
+    return true;
+  });
+  std::string joined;
+  std::size_t largest = 0;
+  for (const std::string& p : pieces) {
+    joined += p;
+    largest = std::max(largest, p.size());
+  }
+  EXPECT_TRUE(streamed.recording.empty()) << "nothing kept in memory";
+  EXPECT_TRUE(joined == whole.recording) << "the GIFs differ";
+  EXPECT_EQ(streamed.recording_bytes, whole.recording.size());
+  EXPECT_GT(pieces.size(), static_cast<std::size_t>(streamed.recording_frames) / 2);
+  EXPECT_LT(largest, whole.recording.size() / 20) << "the file came in a few large parts";
+  EXPECT_FALSE(streamed.recording_broken);
+  EXPECT_FALSE(streamed.recording_stopped_s.has_value());
+}
+
+// Near its size limit a recording ends where it stands, as a whole GIF that
+// plays up to there, and never passes the limit; the run goes on.
+TEST(ClassroomRecording, ARecordingStopsWholeBeforeItsSizeLimit) {
+  const std::string keys = "{wait 31}I{Enter}{Enter}{Enter}{wait 600}";
+  constexpr std::uint64_t kLimit = 3u << 20;  // about half of this run
+  std::string file;
+  const RunResult r = RunRecorded(
+      keys,
+      [&](std::string_view b) {
+        file += b;
+        return true;
+      },
+      kLimit);
+  ASSERT_TRUE(r.recording_stopped_s.has_value());
+  EXPECT_LE(file.size(), kLimit);
+  EXPECT_GT(file.size(), kLimit / 2) << "stopped far too early";
+  EXPECT_EQ(r.recording_bytes, file.size());
+  EXPECT_FALSE(r.recording_broken);
+  const auto gif = DecodeGif(file);
+  ASSERT_TRUE(gif.ok) << "not a whole GIF";
+  EXPECT_EQ(static_cast<int>(gif.frames.size()), r.recording_frames);
+  EXPECT_LT(*r.recording_stopped_s, r.virtual_s - 60);
+  // (the last frame is held at least its 2 hundredths)
+  EXPECT_NEAR(gif.TotalDelay(), *r.recording_stopped_s * 100, 3.0) << "plays up to the stop";
+  const RunResult plain = RunWith(keys, 0);
+  EXPECT_EQ(r.plane, plain.plane);
+  EXPECT_EQ(r.text, plain.text);
+  EXPECT_EQ(r.virtual_s, plain.virtual_s);
+}
+
+// A recording that runs out of memory, or whose file takes no more, breaks
+// off; the run and everything else it makes go on as without it.
+TEST(ClassroomRecording, ARecordingThatBreaksOffLosesNothingElse) {
+  const RunResult plain = RunWith(kWave, 0);
+  struct Case {
+    const char* name;
+    bool throws;
+    const char* error;
+  };
+  for (const Case c :
+       {Case{"out of memory", true, "out of memory"}, Case{"the file takes no more", false, ""}}) {
+    SCOPED_TRACE(c.name);
+    int calls = 0;
+    const RunResult r = RunRecorded(kWave, [&](std::string_view) {
+      if (++calls < 3) return true;
+      if (c.throws) throw std::bad_alloc();
+      return false;
+    });
+    EXPECT_EQ(calls, 3) << "nothing more is sent once it broke off";
+    EXPECT_TRUE(r.recording_broken);
+    EXPECT_EQ(r.recording_error, c.error);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.plane, plain.plane);
+    EXPECT_EQ(r.text, plain.text);
+    EXPECT_EQ(r.virtual_s, plain.virtual_s);
+  }
+}
+
 }  // namespace
 }  // namespace qm

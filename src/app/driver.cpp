@@ -256,14 +256,16 @@ host::Screen PictureOf(const Plane& plane, int mode, const std::optional<EntryCu
 }
 
 // The headless backend with its screen recorded on the virtual clock (at
-// --speed, the recording plays that many times slower).
+// --speed, the recording plays that many times slower). A frame goes out
+// once the next one shows how long it stood, so only one is ever held.
 class RecordedPlatform final : public Platform {
  public:
-  RecordedPlatform(HeadlessPlatform& inner, const DriverOptions& o) : inner_(inner), options_(o) {}
+  RecordedPlatform(HeadlessPlatform& inner, const DriverOptions& o, const RecordingSink& sink)
+      : inner_(inner), options_(o), sink_(sink) {}
 
   void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
     inner_.Poll(idle, reading, keys);
-    recorder_.Tick(Now());
+    Guarded([&] { recorder_->Tick(Now()); });
     KeepFrameDue();
   }
   std::uint32_t ClockTicks() override { return inner_.ClockTicks(); }
@@ -283,19 +285,81 @@ class RecordedPlatform final : public Platform {
   void SetScene(std::string_view mark) override { inner_.SetScene(mark); }
   void Publish(const Publication& item) override { inner_.Publish(item); }
 
-  std::string Finish() { return recorder_.Finish(Now()); }
-  int Frames() const { return recorder_.Frames(); }
+  // Ends the recording (unless the size limit did) and says how it went.
+  void Finish(RunResult& result) {
+    if (recorder_) Stop();
+    result.recording = std::move(recording_);
+    result.recording_frames = frames_;
+    result.recording_bytes = bytes_;
+    result.recording_stopped_s = stopped_s_;
+    result.recording_broken = broken_;
+    result.recording_error = error_;
+  }
 
  private:
+  // No frame of 640 x 480 takes more than this in the file.
+  static constexpr std::uint64_t kLargestFrameBytes = 1u << 20;
+
   std::int64_t Now() const { return inner_.elapsed_ms() * 1000 * options_.speed_divisor; }
   void Offer() {
-    recorder_.Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), Now());
+    Guarded(
+        [&] { recorder_->Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), Now()); });
     KeepFrameDue();
+  }
+  // Runs `work` on the recorder and sends on what it made. A recording
+  // that runs out of memory, or whose sink takes no more, breaks off; one
+  // whose next frame could pass the size limit ends there as a whole GIF.
+  template <typename Work>
+  void Guarded(const Work& work) {
+    if (!recorder_) return;
+    try {
+      work();
+      Send(recorder_->TakeWritten());
+      if (recorder_ && bytes_ + kLargestFrameBytes > options_.record_limit_bytes) {
+        stopped_s_ = inner_.elapsed_s();
+        Stop();
+      }
+    } catch (const std::bad_alloc&) {
+      BreakOff("out of memory");
+    }
+  }
+  void Stop() {
+    try {
+      std::string rest = recorder_->Finish(Now());
+      const bool failed = recorder_->Failed() || (bytes_ > 0 && rest.empty());
+      frames_ = recorder_->Frames();
+      recorder_.reset();
+      if (failed) {
+        BreakOff("the GIF could not be made");
+      } else {
+        Send(std::move(rest));
+      }
+    } catch (const std::bad_alloc&) {
+      BreakOff("out of memory");
+    }
+  }
+  void Send(std::string bytes) {
+    if (bytes.empty() || broken_) return;
+    bytes_ += bytes.size();
+    if (!sink_) {
+      recording_ += bytes;
+    } else if (!sink_(bytes)) {
+      BreakOff("");  // the sink knows why
+    }
+  }
+  void BreakOff(const std::string& why) {
+    if (recorder_) frames_ = recorder_->Frames();
+    recorder_.reset();
+    recording_.clear();
+    recording_.shrink_to_fit();
+    if (!broken_) error_ = why;
+    broken_ = true;
   }
   // A picture held back for the frame interval goes in at the first poll
   // after it is due; the virtual clock must not jump past that poll.
   void KeepFrameDue() {
-    if (const auto due_us = recorder_.NextFrameDue()) {
+    if (!recorder_) return;
+    if (const auto due_us = recorder_->NextFrameDue()) {
       const std::int64_t per_ms = 1000LL * options_.speed_divisor;
       inner_.WakeBy((*due_us + per_ms - 1) / per_ms);
     }
@@ -303,14 +367,21 @@ class RecordedPlatform final : public Platform {
 
   HeadlessPlatform& inner_;
   const DriverOptions& options_;
-  host::ScreenRecorder recorder_;
+  const RecordingSink& sink_;
+  std::unique_ptr<host::ScreenRecorder> recorder_ = std::make_unique<host::ScreenRecorder>();
   Plane plane_{};
   int mode_ = 0;
+  std::string recording_;
+  std::uint64_t bytes_ = 0;
+  int frames_ = 0;
+  std::optional<double> stopped_s_;
+  bool broken_ = false;
+  std::string error_;
 };
 
 }  // namespace
 
-RunResult RunHeadless(const DriverOptions& options) {
+RunResult RunHeadless(const DriverOptions& options, const RecordingSink& sink) {
   RunResult result;
   KeyScript script = options.script ? *options.script : ParseKeyScript(options.keys);
   Console* con_ptr = nullptr;
@@ -338,7 +409,7 @@ RunResult RunHeadless(const DriverOptions& options) {
   platform.CollectPublished(options.csv || options.series);
   platform_ptr = &platform;
   std::optional<RecordedPlatform> recorded;
-  if (options.record) recorded.emplace(platform, options);
+  if (options.record) recorded.emplace(platform, options, sink);
   Console con(recorded ? static_cast<Platform&>(*recorded) : platform);
   con_ptr = &con;
   const ProgramEnd end = RunProgram(con, options.language);
@@ -356,10 +427,7 @@ RunResult RunHeadless(const DriverOptions& options) {
     result.series_csv = platform.run_log().SeriesCsv();
     result.last_lesson = platform.run_log().LastLesson();
   }
-  if (recorded) {
-    result.recording = recorded->Finish();
-    result.recording_frames = recorded->Frames();
-  }
+  if (recorded) recorded->Finish(result);
   return result;
 }
 
@@ -386,7 +454,16 @@ int RunMain(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     RemoveTempFilesOnSignals();
-    RunResult r = RunHeadless(*options);
+    // The recording goes to its file as it is made: opened before the run
+    // (a failure is reported with the others at the end), finished after.
+    OutputFile record_file;
+    std::string record_error;
+    const bool record_open = options->record && record_file.Open(*options->record, record_error);
+    const RecordingSink sink = [&](std::string_view bytes) {
+      return record_open && record_file.Write(std::span(
+                                reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    };
+    RunResult r = RunHeadless(*options, sink);
     std::string error;
     if (options->screenshot &&
         !WriteScreenPng(*options->screenshot, PictureOf(r.plane, r.mode, r.cursor, *options),
@@ -395,13 +472,24 @@ int RunMain(int argc, char** argv) {
     if (options->text && !WriteTextFile(*options->text, r.text, error))
       r.write_errors.push_back(error);
     if (options->record) {
-      if (r.recording.empty())
-        r.write_errors.push_back("cannot write " + *options->record + ": nothing was recorded");
-      else if (!WriteFileSafely(*options->record,
-                                std::span(reinterpret_cast<const std::uint8_t*>(r.recording.data()),
-                                          r.recording.size()),
-                                error))
+      const std::string& f = *options->record;
+      if (!record_open) {
+        r.write_errors.push_back(record_error);
+      } else if (r.recording_broken && !r.recording_error.empty()) {
+        record_file.Abandon();
+        r.write_errors.push_back("cannot write " + f + ": " + r.recording_error);
+      } else if (r.recording_bytes == 0) {
+        record_file.Abandon();
+        r.write_errors.push_back("cannot write " + f + ": nothing was recorded");
+      } else if (!record_file.Commit(error)) {
         r.write_errors.push_back(error);
+      } else if (r.recording_stopped_s) {
+        char when[64];
+        std::snprintf(when, sizeof when, "%.1f", *r.recording_stopped_s);
+        std::cerr << "quillmere: the recording " << f << " stopped at " << when
+                  << " s of the run, before it passed its limit of "
+                  << (options->record_limit_bytes >> 20) << " MiB; the GIF is whole\n";
+      }
     }
     auto write_csv = [&](const std::string& path, const std::string& csv) {
       if (!WriteFileSafely(path,

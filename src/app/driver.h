@@ -2,8 +2,11 @@
 // chosen by name, with scripted keys, virtual time and screen dumps.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/key_script.h"
@@ -13,6 +16,10 @@
 #include "shell/english.h"
 
 namespace qm {
+
+// The largest --record file: a recording stops, whole, before it passes
+// this (about 12 hours of a swinging pendulum, days of most lessons).
+inline constexpr std::uint64_t kMaxRecordingBytes = 256ull << 20;
 
 struct DriverOptions {
   bool headless = false;
@@ -33,6 +40,7 @@ struct DriverOptions {
   Language language = Language::kChinese;                  // --lang zh|en
   // --lesson X --entries a,b: the lesson opened with its entries typed.
   std::optional<host::PreparedStart> prepared;
+  std::uint64_t record_limit_bytes = kMaxRecordingBytes;
 };
 
 // The screen as a {shot}/{text} item of the key script found it.
@@ -56,12 +64,16 @@ struct RunResult {
   double virtual_s = 0;               // virtual time the run took
   std::vector<Snapshot> snapshots;    // one per {shot}/{text}, in script order
   std::optional<EntryCursor> cursor;  // the number entry's cursor at the end
-  std::string recording;              // the --record GIF, if asked for
+  std::string recording;              // the --record GIF, unless given to a sink
   int recording_frames = 0;
-  std::vector<std::string> write_errors;  // {shot}/{text} files not written, why
-  std::string table_csv;                  // the run table (with --csv or --series)
-  std::string series_csv;                 // the last run's series; "" when it has none
-  char last_lesson = 0;                   // the last run's lesson letter, 0 for none
+  std::uint64_t recording_bytes = 0;          // the GIF's size, however written
+  std::optional<double> recording_stopped_s;  // when the size limit stopped it
+  bool recording_broken = false;              // it broke off: the GIF is not whole
+  std::string recording_error;                // why, unless the sink refused
+  std::vector<std::string> write_errors;      // {shot}/{text} files not written, why
+  std::string table_csv;                      // the run table (with --csv or --series)
+  std::string series_csv;                     // the last run's series; "" when it has none
+  char last_lesson = 0;                       // the last run's lesson letter, 0 for none
 };
 
 // Parses the command line, reading and parsing the key script. Returns
@@ -69,10 +81,17 @@ struct RunResult {
 std::optional<DriverOptions> ParseCommandLine(const std::vector<std::string>& args,
                                               std::string& error);
 
+// Where a recording goes as it is made; false when it can take no more.
+using RecordingSink = std::function<bool(std::string_view bytes)>;
+
 // Runs the whole program headless; throws std::runtime_error on a bad key
 // script (the command line turns that into status 2). A {shot} or {text}
-// that cannot be written is noted in write_errors and the run goes on.
-RunResult RunHeadless(const DriverOptions& options);
+// that cannot be written is noted in write_errors and the run goes on. With
+// a `sink` the recording goes there frame by frame (memory stays flat
+// however long the run), else into `recording`. A recording stops, as a
+// whole GIF, before it passes options.record_limit_bytes; one that runs
+// out of memory or whose sink refuses breaks off, and the run goes on.
+RunResult RunHeadless(const DriverOptions& options, const RecordingSink& sink = {});
 
 // main(): parse, pick the backend, run; returns the exit status.
 int RunMain(int argc, char** argv);

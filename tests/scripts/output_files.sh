@@ -137,12 +137,13 @@ run "a day is allowed" 0 0 "$bin" --headless --keys '{wait 31}{Esc}' --after 864
 # The output paths, one table: NAME :: STATUS :: STDERR :: SETUP :: RUN ::
 # CHECK. SETUP, RUN and CHECK are shell run in a fresh folder ($B the
 # program, "${T[@]}" a short run through the title, "${V[@]}" lesson V's
-# four minutes, $NOBODY a prefix that runs a command as another user when
+# four minutes, "${DAY[@]}" a day of lesson I's pendulum, $NOBODY a prefix that runs a command as another user when
 # the test is root); STDERR is the first line of standard error ("" for
 # none at all).
 B=$bin
 T=(--headless --keys '{wait 1}' --after 0)
 V=(--headless --keys '{wait 31}V{Enter}{Enter}{wait 300}{Enter}{Esc}')
+DAY=(--headless --keys '{wait 31}I{Enter}{Enter}{Enter}{wait 86400}{Esc}')
 NOBODY=""
 [ "$(id -u)" = 0 ] && NOBODY="setpriv --reuid=65534 --regid=65534 --clear-groups"
 rows=(
@@ -178,6 +179,10 @@ rows=(
   'owner, group and mode kept :: 0 ::  :: echo old >o; [ -z "$NOBODY" ] || chown 12345:23456 o; chmod 604 o :: $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && [ "$(stat -c %a o)" = 604 ] && { [ -z "$NOBODY" ] || [ "$(stat -c %u:%g o)" = 12345:23456 ]; }'
   'another user'"'"'s group-writable file :: 0 ::  :: echo old >o; chmod 777 .; [ -z "$NOBODY" ] || chown 12345:65534 o; chmod 664 o :: $NOBODY $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && { [ -z "$NOBODY" ] || [ "$(stat -c %u o)" = 12345 ]; } && [ "$(ls -A)" = o ]'
   'a sticky folder :: 0 ::  :: echo old >o; chmod 1777 .; [ -z "$NOBODY" ] || chown 12345 o; chmod 666 o :: $NOBODY $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && { [ -z "$NOBODY" ] || [ "$(stat -c %u o)" = 12345 ]; } && [ "$(ls -A)" = o ]'
+  # A signal mid-recording takes the half-made file with it, the old one stays.
+  'SIGTERM mid-recording :: 143 ::  :: echo old >big.gif :: timeout --preserve-status -s TERM 1 $B "${DAY[@]}" --record big.gif :: [ "$(cat big.gif)" = old ] && [ "$(ls -A)" = big.gif ]'
+  'SIGINT mid-recording :: 130 ::  :: echo old >big.gif :: timeout --preserve-status -s INT 1 $B "${DAY[@]}" --record big.gif :: [ "$(cat big.gif)" = old ] && [ "$(ls -A)" = big.gif ]'
+  'SIGHUP mid-recording :: 129 ::  :: : :: timeout --preserve-status -s HUP 1 $B "${DAY[@]}" --record big.gif :: [ -z "$(ls -A)" ]'
   'a folder not open to new files :: 0 ::  :: echo old >o; [ -z "$NOBODY" ] || chown 65534 o; chmod 555 . :: $NOBODY $B "${T[@]}" --text o :: [ "$(wc -l <o)" = 11 ] && [ "$(ls -A)" = o ]'
 )
 for row in "${rows[@]}"; do

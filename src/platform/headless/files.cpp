@@ -69,8 +69,14 @@ extern "C" void RemoveTempsAndResignal(int sig) {
   for (TempSlot& s : g_temps) {
     if (s.used) unlink(s.path);
   }
-  // The handler was reset to the default on entry (SA_RESETHAND); the
-  // signal, blocked until the handler returns, then ends the program.
+  // Only now the default: the signal, blocked until the handler returns,
+  // then ends the program. (Reset on entry, a second signal sent at once,
+  // as `timeout` sends one to the process and one to its group, would end
+  // it before the files are gone.)
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
   raise(sig);
 }
 
@@ -469,7 +475,7 @@ void RemoveTempFilesOnSignals() {
     struct sigaction sa {};
     sa.sa_handler = RemoveTempsAndResignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
+    for (const int other : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, other);
     sigaction(sig, &sa, nullptr);
   }
 }

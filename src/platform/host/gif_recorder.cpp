@@ -132,6 +132,10 @@ void GifEncoder::WritePending(std::int64_t until_us) {
   pending_.reset();
 }
 
+std::string GifEncoder::TakeWritten() {
+  return writer_ && !failed_ ? writer_->TakeWritten() : std::string();
+}
+
 std::string GifEncoder::Finish(std::int64_t t_us) {
   if (!writer_ || !pending_) return {};
   WritePending(t_us);

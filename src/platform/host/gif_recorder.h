@@ -42,6 +42,12 @@ class GifEncoder {
   // GIF file's bytes ("" if no frame was added or giflib failed).
   std::string Finish(std::int64_t t_us);
 
+  // The file's bytes made so far and not yet taken, for a file written as
+  // it is made (the native writer; the script writer gives all at Finish).
+  // Finish then returns only the rest.
+  std::string TakeWritten();
+  bool Failed() const { return failed_; }
+
   int Frames() const { return frames_; }
   int Width() const { return w_; }
   int Height() const { return h_; }
@@ -89,6 +95,9 @@ class ScreenRecorder {
   std::string Finish(std::int64_t t_us);
 
   int Frames() const { return encoder_.Frames(); }
+  // See GifEncoder::TakeWritten.
+  std::string TakeWritten() { return encoder_.TakeWritten(); }
+  bool Failed() const { return encoder_.Failed(); }
   // When the picture held back by the frame interval goes in, if one is.
   std::optional<std::int64_t> NextFrameDue() const {
     if (!pending_) return std::nullopt;

@@ -30,8 +30,12 @@ class GifWriter {
   // the last image left.
   virtual bool PutImage(const Rect& area, const std::uint8_t* indexes, const GifColours& local,
                         int delay_cs, int transparent) = 0;
-  // Ends the file and returns its bytes ("" on failure).
+  // Ends the file and returns its bytes ("" on failure), or those not yet
+  // taken by TakeWritten.
   virtual std::string Close() = 0;
+  // The bytes made since the last call, for a file written as it is made;
+  // a writer that can only give the whole file at Close gives "".
+  virtual std::string TakeWritten() { return {}; }
 };
 
 std::unique_ptr<GifWriter> MakeGifWriter();

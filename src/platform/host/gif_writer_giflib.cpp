@@ -1,6 +1,8 @@
 // The GIF writer of the native builds: giflib.
 #include <gif_lib.h>
 
+#include <utility>
+
 #include "platform/host/gif_writer.h"
 
 namespace qm::host {
@@ -75,6 +77,8 @@ class GiflibWriter final : public GifWriter {
     }
     return ok;
   }
+
+  std::string TakeWritten() override { return std::exchange(bytes_, std::string()); }
 
   std::string Close() override {
     if (file_ == nullptr) return {};
