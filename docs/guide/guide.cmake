@@ -25,4 +25,6 @@ if(QUILLMERE_TESTS)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/guide/check_guide.py
                      $<TARGET_FILE:quillmere> ${GUIDE_OUT} ${check})
   endforeach()
+  add_test(NAME guide.tool
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/guide/test_make_guide.py)
 endif()
