@@ -81,6 +81,30 @@
     return false;
   }
 
+  // --- the language ------------------------------------------------------------------
+
+  // ?lang=en starts the course in English; the language button opens the
+  // page again in the other language, with the rest of the address kept.
+  const english = new URLSearchParams(location.search).get('lang') === 'en';
+  if (english) {
+    document.documentElement.lang = 'en';
+    document.getElementById('live').lang = 'en';
+    document.getElementById('start').textContent = 'Press any key to start';
+    document.getElementById('restart').textContent = 'Start again (Enter)';
+    const button = document.getElementById('language');
+    button.textContent = '中';
+    button.lang = 'zh-CN';
+    button.title = '中文 / the course in Chinese';
+    button.setAttribute('aria-label', button.title);
+  }
+  function switchLanguage() {
+    const q = new URLSearchParams(location.search);
+    if (english) q.delete('lang');
+    else q.set('lang', 'en');
+    const query = q.toString();
+    location.search = query ? '?' + query : '';
+  }
+
   // --- keys -----------------------------------------------------------------------
 
   // Scroll Lock is not among them: it is the mute.
@@ -194,6 +218,7 @@
   }
   const actions = {
     fullscreen: toggleFullScreen,
+    language: switchLanguage,
     captions: () => {
       const shown = live.classList.toggle('shown');
       live.classList.toggle('unseen', !shown);
@@ -337,7 +362,12 @@
     const q = new URLSearchParams(location.search);
     const speed = q.get('speed');
     const palette = q.get('palette');
+    const lang = q.get('lang');
     const problems = [];
+    if (lang !== null && lang !== 'zh' && lang !== 'en') {
+      problems.push(`地址里的 lang 只能是 zh 或 en，不能是“${lang}”。\n` +
+                    `lang in the address is zh or en, not '${lang}'.`);
+    }
     if (speed !== null && !(speed in kSpeeds)) {
       problems.push(`地址里的 speed 只能是 1、1/2、1/4 或 1/8，不能是“${speed}”。\n` +
                     `speed in the address is 1, 1/2, 1/4 or 1/8, not '${speed}'.`);
@@ -406,6 +436,7 @@
     },
     qmPage: {
       nextKey: () => keys.shift() || null,
+      english: () => english,
       settings: () => address,
       title: (text) => {
         document.title = text;
@@ -492,9 +523,10 @@
       exited: (status) => {
         overlay.hidden = true;
         ended.hidden = false;
-        document.getElementById('ended-text').textContent = status === 0
-          ? '程序已结束 / the program has ended'
-          : '程序因错误结束 / the program ended with an error';
+        document.getElementById('ended-text').textContent = english
+          ? (status === 0 ? 'The program has ended' : 'The program ended with an error')
+          : (status === 0 ? '程序已结束 / the program has ended'
+            : '程序因错误结束 / the program ended with an error');
         wordsState.ended = true;
         nameThePicture();
         say();

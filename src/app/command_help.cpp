@@ -28,6 +28,7 @@ std::string VersionText() { return std::string("quillmere ") + QUILLMERE_VERSION
 
 std::string UsageText() {
   return "usage: quillmere [--palette classic|paper] [--speed 1|1/2|1/4|1/8] [--mute]\n"
+         "                 [--lang zh|en]\n"
          "                 [--lesson X [--entries A,B,...]]\n"
          "                 [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
          "                 [--text OUT.txt] [--record OUT.gif] [--cursor] [--after SECONDS]\n"
@@ -46,6 +47,8 @@ std::string HelpText() {
          "oscillations and waves. Without options it opens a window.\n"
          "\n"
          "Options:\n"
+         "  --lang zh|en         the course in Chinese (zh, the default whatever the\n"
+         "                       locale) or in English (en)\n"
          "  --headless           run without a window, on virtual time\n"
          "  --keys SCRIPT        keys to type: characters as typed, {Enter} {Esc} {Bksp}\n"
          "                       {Tab} {Up} {Down} {Left} {Right} {Home} {End} {Ins}\n"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "console/glyphs.h"
 #include "platform/web/web_platform.h"
 #include "shell/lesson_table.h"
 
@@ -17,16 +18,24 @@ int main() {
   words.text_lines = [&console] {
     return console ? console->TextLines() : std::vector<std::string>();
   };
-  words.lesson_name = [](std::string_view mark) -> std::string {
+  const bool english = qm::PageInEnglish();
+  words.lesson_name = [english](std::string_view mark) -> std::string {
     for (const qm::LessonRow& row : qm::LessonTable()) {
-      if (mark == row.fault_mark) return std::string(1, row.letter) + ' ' + row.title;
+      if (mark != row.fault_mark) continue;
+      std::string title = row.title;
+      if (english) {
+        title = qm::Gb2312ToUtf8(
+            qm::EnglishCatalogue().Find(qm::Utf8ToGb2312(row.title)).value_or(""));
+      }
+      return std::string(1, row.letter) + ' ' + title;
     }
     return "";
   };
   std::unique_ptr<qm::Platform> platform = qm::MakeWebPlatform(options, words);
   qm::Console con(*platform);
   console = &con;
-  const qm::ProgramEnd end = qm::RunProgram(con);
+  const qm::ProgramEnd end =
+      qm::RunProgram(con, english ? qm::Language::kEnglish : qm::Language::kChinese);
   qm::ReportWebExit(end.exit_code);
   return end.exit_code;
 }

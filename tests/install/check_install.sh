@@ -39,7 +39,9 @@ echo "application id $id"
 [[ $id =~ ^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9_]*){2,}$ ]] || bad "$id is not a reverse-DNS id"
 
 # --- the menu entry ---------------------------------------------------------
-key() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the main group; action NAME KEY, a key of a desktop action.
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$desktop"; }
+action() { sed -n "/^\[Desktop Action $1\]/,/^\[/ s/^$2=//p" "$desktop"; }
 if have desktop-file-validate; then
   desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || bad "desktop-file-validate: $(cat "$work/dfv")"
   # Not even a hint: one main category, so no menu lists the entry twice.
@@ -48,6 +50,10 @@ fi
 [ "$(key StartupWMClass)" = "$id" ] || bad "StartupWMClass is '$(key StartupWMClass)', not $id"
 [ "$(key Icon)" = "$id" ] || bad "Icon is '$(key Icon)', not $id"
 [ "$(key Exec)" = quillmere ] || bad "Exec is '$(key Exec)'"
+# The second way in: the course in English.
+[ "$(key Actions)" = "english;" ] || bad "Actions is '$(key Actions)', not english;"
+[ "$(action english Name)" = "Quillmere (English)" ] || bad "the English action is named '$(action english Name)'"
+[ "$(action english Exec)" = "quillmere --lang en" ] || bad "the English action runs '$(action english Exec)'"
 [ "$(key Categories)" = "Education;Physics;" ] || bad "Categories: $(key Categories)"
 # Every text of the entry in English, in simplified Chinese and in the
 # traditional Chinese of Taiwan and Hong Kong.

@@ -30,6 +30,9 @@ for args in "--headless --keys {Nope} --screenshot $dir/x.png" \
             "--headless --speed 0.3 --screenshot $dir/x.png" \
             "--headless --speed --screenshot $dir/x.png" \
             "--headless --palette pink --screenshot $dir/x.png" \
+            "--headless --lang fr --screenshot $dir/x.png" \
+            "--headless --lang EN --screenshot $dir/x.png" \
+            "--headless --lang --screenshot $dir/x.png" \
             "--record $dir/x.gif" \
             "--cursor --screenshot $dir/x.png" \
             "--headless --record $dir/x.png --screenshot $dir/x.png" \
@@ -66,10 +69,22 @@ grep -Eqx 'quillmere [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" && [ "$(wc -l <"$dir/out
 check "help" 0 --help
 for word in --headless --keys --keys-file --screenshot --text --after --clock --version \
             --help F11 Alt+Enter Esc Enter "Exit status" --record --cursor --palette --speed \
-            --mute Pause F12 Shift+F12 Ctrl+F11 Ctrl+F12 Shift+F11 "Scroll Lock"; do
+            --mute --lang Pause F12 Shift+F12 Ctrl+F11 Ctrl+F12 Shift+F11 "Scroll Lock"; do
   grep -q -- "$word" "$dir/out" || { echo "FAIL --help does not mention $word"; fail=1; }
 done
 [ -s "$dir/err" ] && { echo "FAIL --help wrote to standard error"; fail=1; }
+
+# The language: Chinese unless --lang en, and --lang zh names the default.
+keys='{wait 31}I{Enter}{Enter}'
+check "lang default" 0 --headless --keys "$keys" --text "$dir/default.txt"
+check "lang zh" 0 --headless --lang zh --keys "$keys" --text "$dir/zh.txt"
+LC_ALL=C.UTF-8 LANG=en_GB.UTF-8 LANGUAGE=en check "lang en" 0 --headless --lang en --keys "$keys" \
+  --text "$dir/en.txt"
+cmp -s "$dir/default.txt" "$dir/zh.txt" || { echo "FAIL --lang zh is not the default"; fail=1; }
+grep -q '摆长L=(250～350) \[300\]' "$dir/zh.txt" || { echo "FAIL the Chinese prompt is missing"; fail=1; }
+grep -q 'Length L=(250~350) \[300\]' "$dir/en.txt" || { echo "FAIL the English prompt is missing"; fail=1; }
+LANG=en_GB.UTF-8 check "locale" 0 --headless --keys "$keys" --text "$dir/locale.txt"
+cmp -s "$dir/default.txt" "$dir/locale.txt" || { echo "FAIL an English locale changed the language"; fail=1; }
 
 # Same arguments, same bytes: a run through the title, the menu and a lesson.
 keys='{wait 2}x{Right}{Right}{Enter} 30{Enter}{wait 2}{shot '"$dir"'/mid.png}'

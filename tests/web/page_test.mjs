@@ -172,6 +172,36 @@ describe('lessons in both display modes', () => {
   });
 });
 
+describe('the course in English', () => {
+  test('?lang=en draws what --lang en draws; the language button switches back and forth', { timeout: 120000 }, async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      await startPage(page, oneFile + '?lang=en&palette=paper');
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+      assert.equal((await page.textContent('#overlay')).trim(), 'Press any key to start');
+      await type(page, 'x', 'x', 'i', 'Enter');
+      await expectScreen(page, headlessPixels('xI{Enter}', ['--lang', 'en', '--palette', 'paper']),
+                         'lesson I explanation in English');
+      // The button opens the page again in Chinese, the rest of the address kept.
+      await Promise.all([page.waitForNavigation(), page.click('#language')]);
+      assert.equal(new URL(page.url()).search, '?palette=paper');
+      await page.evaluate(() => window.quillmere.ready);
+      assert.match(await page.textContent('#overlay'), /按任意键开始/);
+      await type(page, 'x', 'x');
+      await expectScreen(page, headlessPixels('x', ['--palette', 'paper']), 'the menu in Chinese');
+      await Promise.all([page.waitForNavigation(), page.click('#language')]);
+      assert.equal(new URL(page.url()).searchParams.get('lang'), 'en');
+      await page.evaluate(() => window.quillmere.ready);
+      await type(page, 'x', 'x', 'Escape');
+      assert.equal(await page.evaluate(() => window.quillmere.exited), 0);
+      assert.equal((await page.textContent('#ended')).trim(), 'The program has ended');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the classroom controls', () => {
   test('paper colours, a saved picture, a freeze that holds the pendulum, a recording', async () => {
     const { context, page, messages } = await openBrowser();

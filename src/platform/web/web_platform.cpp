@@ -53,6 +53,9 @@ EM_JS(void, qm_page_settings, (int* divisor, int* paper, int* muted), {
   HEAP32[muted >> 2] = s.muted ? 1 : 0;
 });
 
+// 1 when the page asks for the course in English (?lang=en).
+EM_JS(int, qm_page_english, (), { return Module.qmPage.english() ? 1 : 0; });
+
 // The picture's size on the screen in device pixels; returns 1 when it
 // changed since the last call.
 EM_JS(int, qm_page_picture_size, (int* w, int* h), {
@@ -384,6 +387,8 @@ host::ControlSettings PageSettings() {
   s.muted = muted != 0;
   return s;
 }
+
+bool PageInEnglish() { return qm_page_english() != 0; }
 
 void ReportWebExit(int status) { qm_page_exit(status); }
 

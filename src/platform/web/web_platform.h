@@ -28,6 +28,9 @@ std::unique_ptr<Platform> MakeWebPlatform(const host::SessionOptions& options, W
 // The settings the page was opened with (?speed=2&palette=paper&mute).
 host::ControlSettings PageSettings();
 
+// Whether the page was opened in English (?lang=en); Chinese otherwise.
+bool PageInEnglish();
+
 // Tells the page that the program has ended, with its exit status.
 void ReportWebExit(int status);
 
