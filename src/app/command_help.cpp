@@ -28,8 +28,7 @@ std::string VersionText() { return std::string("quillmere ") + QUILLMERE_VERSION
 
 std::string UsageText() {
   return "usage: quillmere [--palette classic|paper] [--speed 1|1/2|1/4|1/8] [--mute]\n"
-         "                 [--lang zh|en]\n"
-         "                 [--lesson X [--entries A,B,...]]\n"
+         "                 [--lang zh|en] [--lesson X [--entries A,B,...]]\n"
          "                 [--headless [--keys SCRIPT | --keys-file FILE] [--screenshot OUT.png]\n"
          "                 [--text OUT.txt] [--record OUT.gif] [--cursor] [--after SECONDS]\n"
          "                 [--clock HH:MM:SS] [--csv OUT.csv] [--series OUT.csv]]\n"
