@@ -24,8 +24,8 @@ int main() {
       if (mark != row.fault_mark) continue;
       std::string title = row.title;
       if (english) {
-        title = qm::Gb2312ToUtf8(
-            qm::EnglishCatalogue().Find(qm::Utf8ToGb2312(row.title)).value_or(""));
+        title =
+            qm::Gb2312ToUtf8(qm::EnglishCatalogue().Find(qm::Utf8ToGb2312(row.title)).value_or(""));
       }
       return std::string(1, row.letter) + ' ' + title;
     }

@@ -310,7 +310,7 @@ describe('the address', () => {
       await context.close();
     }
   });
-  for (const query of ['speed=4', 'speed=0.5', 'speed=1/3', 'palette=blue']) {
+  for (const query of ['speed=4', 'speed=0.5', 'speed=1/3', 'palette=blue', 'lang=fr']) {
     test(`?${query} is refused with a word`, { timeout: 60000 }, async () => {
       const { context, page } = await openBrowser();
       try {

@@ -178,7 +178,8 @@ describe('the course in English', () => {
     try {
       await startPage(page, oneFile + '?lang=en&palette=paper');
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
-      assert.equal((await page.textContent('#overlay')).trim(), 'Press any key to start');
+      assert.equal((await page.textContent('#start')).trim(), 'Press any key to start');
+      assert.equal(await page.getAttribute('#language', 'title'), '中文 / the course in Chinese');
       await type(page, 'x', 'x', 'i', 'Enter');
       await expectScreen(page, headlessPixels('xI{Enter}', ['--lang', 'en', '--palette', 'paper']),
                          'lesson I explanation in English');
@@ -194,7 +195,8 @@ describe('the course in English', () => {
       await page.evaluate(() => window.quillmere.ready);
       await type(page, 'x', 'x', 'Escape');
       assert.equal(await page.evaluate(() => window.quillmere.exited), 0);
-      assert.equal((await page.textContent('#ended')).trim(), 'The program has ended');
+      assert.equal((await page.textContent('#ended-text')).trim(), 'The program has ended');
+      assert.equal((await page.textContent('#restart')).trim(), 'Start again (Enter)');
       assert.deepEqual(messages, []);
     } finally {
       await context.close();
