@@ -93,9 +93,8 @@
     document.getElementById('restart').textContent = 'Start again (Enter)';
     const button = document.getElementById('language');
     button.textContent = '中';
-    button.lang = 'zh-CN';
     button.title = '中文 / the course in Chinese';
-    button.setAttribute('aria-label', button.title);
+    button.setAttribute('aria-label', '中 ' + button.title);
   }
   function switchLanguage() {
     const q = new URLSearchParams(location.search);
