@@ -51,7 +51,7 @@ struct SimulatedBackend {
         .pace_notes = [this](int, bool frozen, bool) { paces_frozen.push_back(frozen); },
         .catch_up_notes = [this] { ++notes_caught_up; },
         .tones_seconds_left = [this] { return tones_left_s; },
-        .tend_sound = nullptr,
+        .tend_sound = [this] { return sound_care_us; },
         .save_picture =
             [this](std::string_view, const std::tm&, const std::vector<std::uint32_t>& pixels,
                    int w, int h) {
@@ -82,8 +82,9 @@ struct SimulatedBackend {
   }
 
   std::int64_t now_us = 0;
-  std::int64_t save_cost_us = 0;  // real time a save takes
-  double tones_left_s = 0;        // of the program's clock
+  std::int64_t save_cost_us = 0;              // real time a save takes
+  double tones_left_s = 0;                    // of the program's clock
+  std::optional<std::int64_t> sound_care_us;  // what the sound device asks
   std::vector<std::string> titles;
   std::vector<bool> paces_frozen;  // the clock's state at each change of pace
   std::vector<std::int64_t> program_us_at_save;
@@ -333,6 +334,85 @@ TEST(HostSession, AnIdlePollWakesAtTheFirstThingDue) {
   EXPECT_EQ(b.session.MicrosToWake(240 * kMs), 1 * kS);
   b.session.ApplyControl(Control::Screenshot);  // at real time 0, reported until 8 s
   EXPECT_EQ(b.session.MicrosToWake(7500 * kMs), 500 * kMs);
+}
+
+// A menu or a key prompt reads only the keyboard: the clock's steps are
+// nothing to it, and an idle poll sleeps until a key (a second at most).
+// Once the program reads the clock again it wakes at every step.
+TEST(HostSession, AProgramReadingOnlyKeysSleepsPastTheClocksSteps) {
+  struct Case {
+    std::vector<Reading> readings;  // since the last change, the last one sleeping
+    bool wakes_at_step;
+  };
+  const Case cases[] = {
+      {{Reading::Keys, Reading::Keys}, false},
+      {{Reading::Clock, Reading::Clock}, true},
+      {{Reading::Keys, Reading::Clock, Reading::Keys}, true},  // a wait for a key or a time
+      {{Reading::Tones, Reading::Tones}, true},
+  };
+  for (const Case& c : cases) {
+    SimulatedBackend b({});
+    std::deque<std::string> keys;
+    b.now_us = 240 * kMs;
+    const std::int64_t to_step = *RealMicrosToNextStep(b.session.State().Clock(), 0, b.now_us);
+    b.session.Poll(false, c.readings[0], keys);  // something happened just before
+    for (std::size_t i = 1; i < c.readings.size(); ++i) b.session.Poll(true, c.readings[i], keys);
+    EXPECT_EQ(b.waits, std::vector<std::int64_t>{c.wakes_at_step ? to_step : 1 * kS})
+        << c.readings.size() << " readings, the last " << static_cast<int>(c.readings.back());
+  }
+}
+
+// A frame of a recording held back by the frame interval is due at its
+// time: an idle poll wakes for it, on the program's clock.
+TEST(HostSession, ARecordingsHeldBackFrameWakesTheIdlePoll) {
+  SimulatedBackend b({});
+  b.now_us = 1000 * kMs;
+  b.session.ApplyControl(Control::Record);
+  Plane plane{};
+  plane[0] = 0x80;
+  b.session.ShowPlane(plane, 2);  // too soon after the recording's first frame: held back
+  const std::int64_t to_step = *RealMicrosToNextStep(b.session.State().Clock(), 0, b.now_us);
+  ASSERT_GT(to_step, kMinFrameMicros);
+  EXPECT_EQ(b.session.MicrosToWake(b.now_us), kMinFrameMicros);
+  EXPECT_EQ(b.session.MicrosToWake(b.now_us + 5 * kMs), kMinFrameMicros - 5 * kMs);
+  b.session.ApplyControl(Control::Slower);  // the program's clock at half speed
+  EXPECT_EQ(b.session.MicrosToWake(b.now_us), 2 * kMinFrameMicros);
+  b.session.ApplyControl(Control::Freeze);  // the recording's clock stands still
+  EXPECT_EQ(b.session.MicrosToWake(b.now_us), 1 * kS);
+}
+
+TEST(HostSession, TheSoundDevicesCareWakesTheIdlePoll) {
+  SimulatedBackend b({});
+  std::deque<std::string> keys;
+  b.sound_care_us = 300 * kMs;
+  b.session.Poll(false, Reading::Keys, keys);
+  b.session.Poll(true, Reading::Keys, keys);
+  EXPECT_EQ(b.waits, std::vector<std::int64_t>{300 * kMs});
+}
+
+// A hidden page freezes the program where it stands and says so; shown
+// again it goes on. A freeze of the person's own outlasts the hiding.
+TEST(HostSession, AHiddenPageFreezesTheProgramUntilShown) {
+  SimulatedBackend b({});
+  b.now_us = 2 * kS;
+  b.session.SetHidden(true);
+  EXPECT_TRUE(b.session.State().Frozen());
+  EXPECT_EQ(b.titles.back(), "Quillmere - paused while hidden");
+  const std::int64_t held_at = b.session.ProgramMicros();
+  b.now_us = 60 * kS;
+  EXPECT_EQ(b.session.ProgramMicros(), held_at) << "no time of the program passes";
+  b.session.SetHidden(false);
+  EXPECT_FALSE(b.session.State().Frozen());
+  EXPECT_EQ(b.titles.back(), "Quillmere");
+  b.now_us = 61 * kS;
+  EXPECT_EQ(b.session.ProgramMicros(), held_at + 1 * kS) << "it goes on where it stood";
+
+  b.session.ApplyControl(Control::Freeze);  // the person's freeze
+  b.session.SetHidden(true);
+  EXPECT_EQ(b.titles.back(), "Quillmere - paused");
+  b.session.SetHidden(false);
+  EXPECT_TRUE(b.session.State().Frozen());
+  EXPECT_EQ(b.titles.back(), "Quillmere - paused");
 }
 
 TEST(HostSession, SlowedNotesTakeLongerToEnd) {

@@ -60,6 +60,8 @@
     }
   }
   window.addEventListener('resize', layout);
+  // The program freezes while the page is hidden and goes on when shown.
+  document.addEventListener('visibilitychange', wake);
   layout();
 
   // A drawing long enough after the last one surely falls in a later display
@@ -459,6 +461,7 @@
         return { w: canvas.width, h: canvas.height, changed: changed };
       },
       frameReady: frameReady,
+      hidden: () => document.visibilityState === 'hidden',
       draw: (at, w, h, x, y, dw, dh, first) => {
         if (w !== canvas.width || h !== canvas.height) return;
         const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, at, w * h * 4);

@@ -477,3 +477,37 @@ describe('the title tune', () => {
     assert.ok(Math.abs(end(late) - end(early)) < 150, `${end(late)} against ${end(early)} ms`);
   });
 });
+
+describe('a hidden page', () => {
+  test('freezes the lesson where it stands, says so, and goes on when shown', { timeout: 60000 },
+       async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      // The test hides the page as another tab in front would.
+      await page.addInitScript(() => {
+        window.qmHidden = false;
+        Object.defineProperty(document, 'visibilityState',
+                              { get: () => (window.qmHidden ? 'hidden' : 'visible') });
+      });
+      const hide = (hidden) => page.evaluate((h) => {
+        window.qmHidden = h;
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await toMenu(page);
+      await type(page, 'i', 'Enter', 'Enter', 'Enter');
+      await page.waitForTimeout(1000);
+      await hide(true);
+      await eventually(() => title(page), (t) => /paused while hidden/.test(t), 'the title');
+      const held = await pagePixels(page);
+      await page.waitForTimeout(1000);
+      assert.equal(differingPixels(await pagePixels(page), held), 0, 'the pendulum stands');
+      await hide(false);
+      await eventually(() => title(page), (t) => !/paused/.test(t), 'the title when shown');
+      await page.waitForTimeout(500);
+      assert.notEqual(differingPixels(await pagePixels(page), held), 0, 'it swings again');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});

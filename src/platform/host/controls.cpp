@@ -91,7 +91,7 @@ void Controls::Report(std::string message, std::int64_t real_us) {
 
 std::string Controls::Title(std::int64_t real_us) const {
   std::vector<std::string> state;
-  if (clock_.Frozen()) state.emplace_back("paused");
+  if (clock_.Frozen()) state.emplace_back(frozen_while_hidden_ ? "paused while hidden" : "paused");
   if (clock_.Divisor() != 1) state.push_back(SpeedWords(clock_.Divisor()));
   if (recording_) state.emplace_back("recording");
   if (palette_ == PaletteKind::Paper) state.emplace_back("paper colours");

@@ -53,6 +53,9 @@ class Controls {
   bool Muted() const { return muted_; }
   bool Recording() const { return recording_; }
   void SetRecording(bool on) { recording_ = on; }
+  // The freeze is the hidden page's, not the person's: the title says so.
+  bool FrozenWhileHidden() const { return frozen_while_hidden_; }
+  void SetFrozenWhileHidden(bool on) { frozen_while_hidden_ = on; }
 
   // A key of the program typed at the keyboard: it goes into `keys` at once,
   // or is held back while frozen and let through, in order, on resume.
@@ -76,6 +79,7 @@ class Controls {
   PaletteKind palette_;
   bool muted_;
   bool recording_ = false;
+  bool frozen_while_hidden_ = false;
   std::deque<std::string> held_;
   std::string report_;
   std::int64_t report_until_us_ = 0;

@@ -86,7 +86,7 @@ void InteractiveSession::Poll(bool idle, Reading reading, std::deque<std::string
   }
   // After a freeze the program gets the keys held back at once.
   if (HoldWhileFrozen()) woke_ = true;
-  if (calls_.tend_sound) calls_.tend_sound();
+  TendSound();
   Refresh();
   TakeKeys(keys);
   if (!may_sleep || woke_) return;
@@ -100,9 +100,17 @@ void InteractiveSession::Poll(bool idle, Reading reading, std::deque<std::string
     if (woke_ || (present_pending_ && calls_.frame_ready())) break;
   }
   last_turn_us_ = RealMicros();
+  // A frame held back goes in when due, not at the program's next poll.
+  if (recorder_) recorder_->Tick(ProgramMicros());
   HoldWhileFrozen();
   Refresh();
   TakeKeys(keys);
+}
+
+void InteractiveSession::TendSound() {
+  sound_care_at_us_.reset();
+  if (!calls_.tend_sound) return;
+  if (const auto care_us = calls_.tend_sound()) sound_care_at_us_ = RealMicros() + *care_us;
 }
 
 void InteractiveSession::Refresh() {
@@ -121,9 +129,20 @@ std::optional<std::int64_t> InteractiveSession::TonesLeftMicros() const {
 }
 
 std::int64_t InteractiveSession::MicrosToWake(std::int64_t real_us) const {
-  std::int64_t wait_us =
-      RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us).value_or(1000000);
+  std::int64_t wait_us = 1000000;
+  if (WakesAtClockSteps(pace_)) {
+    wait_us = RealMicrosToNextStep(controls_.Clock(), start_tod_us_, real_us).value_or(wait_us);
+  }
   if (const auto tones_left_us = TonesLeftMicros()) wait_us = std::min(wait_us, *tones_left_us);
+  // The recording's clock is the program's: frozen it never comes.
+  if (const auto frame_due = recorder_ ? recorder_->NextFrameDue() : std::nullopt;
+      frame_due && !controls_.Frozen()) {
+    const std::int64_t program_left =
+        std::max<std::int64_t>(*frame_due - controls_.ProgramMicros(real_us), 0);
+    wait_us = std::min(wait_us, program_left * controls_.SpeedDivisor());
+  }
+  if (sound_care_at_us_)
+    wait_us = std::min(wait_us, std::max<std::int64_t>(*sound_care_at_us_ - real_us, 0));
   if (cursor_) wait_us = std::min(wait_us, CursorNextBlink(cursor_moved_us_, real_us) - real_us);
   if (const auto title_at = controls_.TitleChangesAt(real_us)) {
     wait_us = std::min(wait_us, *title_at - real_us);
@@ -182,6 +201,19 @@ void InteractiveSession::Redraw() {
 void InteractiveSession::Close() {
   quit_ = true;
   woke_ = true;
+}
+
+void InteractiveSession::SetHidden(bool hidden) {
+  woke_ = true;
+  if (hidden && !controls_.Frozen()) {
+    ApplyControl(Control::Freeze);
+    controls_.SetFrozenWhileHidden(true);
+    UpdateTitle();
+  } else if (!hidden && controls_.FrozenWhileHidden()) {
+    controls_.SetFrozenWhileHidden(false);
+    if (controls_.Frozen()) ApplyControl(Control::Freeze);
+    UpdateTitle();
+  }
 }
 
 void InteractiveSession::ApplyControl(Control c) {

@@ -131,6 +131,10 @@ class InteractiveSession {
   void Redraw();
   // The window was closed: the next poll ends the program.
   void Close();
+  // The page or window is hidden (or shown again): the program freezes
+  // where it stands, unless frozen already, and goes on from there when
+  // shown.
+  void SetHidden(bool hidden);
   // An event that needs nothing, but came.
   void Nudge() { woke_ = true; }
 
@@ -146,8 +150,10 @@ class InteractiveSession {
   // The screen as the display shows it (the cursor when lit).
   Screen Shown() const;
   // Real microseconds from `real_us` until an idle poll must wake: the
-  // program's next clock step (a second when none), the end of the notes,
-  // the cursor's blink or the title's next change, whichever is first.
+  // program's next clock step if it reads the clock (see pacing.h; a
+  // second when none), the end of the notes, a recording's frame held back,
+  // the sound device's care, the cursor's blink or the title's next change,
+  // whichever is first.
   std::int64_t MicrosToWake(std::int64_t real_us) const;
   // Brings the cursor's blink and the title up to the real time, and shows
   // a picture if one is due.
@@ -166,6 +172,7 @@ class InteractiveSession {
   void UpdateTitle();
   void UpdateCursorBlink();
   void PresentIfDue();
+  void TendSound();
   std::optional<std::int64_t> TonesLeftMicros() const;
   std::string Scene() const;
 
@@ -184,7 +191,8 @@ class InteractiveSession {
   bool woke_ = false;
   bool quit_ = false;
   bool want_full_screen_ = false;
-  std::deque<std::string> typed_;  // keys for the program, not yet handed over
+  std::optional<std::int64_t> sound_care_at_us_;  // real time the sound wants looking after
+  std::deque<std::string> typed_;                 // keys for the program, not yet handed over
 
   // The screen the program drew last.
   Plane plane_{};

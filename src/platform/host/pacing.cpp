@@ -12,4 +12,8 @@ bool MaySleep(PollPace& pace, bool idle, Reading reading) {
   return idle && again;
 }
 
+bool WakesAtClockSteps(const PollPace& pace) {
+  return !pace.keys_seen || pace.clock_seen || pace.tones_seen;
+}
+
 }  // namespace qm::host

@@ -27,4 +27,10 @@ struct PollPace {
 // the next step of the program's clock or an event. Moves `pace` on.
 bool MaySleep(PollPace& pace, bool idle, Reading reading);
 
+// Whether a sleeping poll must wake at the program's next clock step: not
+// while the program has read only the keyboard since anything last
+// happened (a menu or a key prompt waiting), for it sees nothing of the
+// steps; when it reads the clock again it reads the step of that moment.
+bool WakesAtClockSteps(const PollPace& pace);
+
 }  // namespace qm::host

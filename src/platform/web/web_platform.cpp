@@ -122,6 +122,9 @@ EM_JS(void, qm_page_sound_state, (int frozen, int muted), {
 
 EM_JS(void, qm_page_exit, (int status), { Module.qmPage.exited(status); });
 
+// 1 while the page is hidden (another tab, a minimised window).
+EM_JS(int, qm_page_hidden, (), { return Module.qmPage.hidden() ? 1 : 0; });
+
 // The words on the screen (the text grid, each row ending in a newline),
 // the row of the number entry being edited (0 when none), the lesson and
 // scene, the display mode and the freeze: the page's live text and the
@@ -203,6 +206,7 @@ class WebPlatform final : public Platform {
   std::vector<std::uint32_t> picture_;
   int picture_w_ = 0, picture_h_ = 0;
   bool first_frame_ = true;
+  bool hidden_ = false;
   // The screen as a saved picture holds it, 640 x 200 RGBA, for screenshot().
   host::Presentation screen_presentation_{host::PixelOrder::RgbaBytes};
   std::vector<std::uint32_t> screen_;
@@ -293,6 +297,13 @@ void WebPlatform::Pump(std::optional<std::int64_t> wait_us, bool for_frame) {
   }
   TakeKeys();
   Resized();
+  // A hidden page would only be woken about once a second: the lesson
+  // freezes instead, and goes on where it stood when shown.
+  const bool hidden = qm_page_hidden() != 0;
+  if (hidden != hidden_) {
+    hidden_ = hidden;
+    session_.SetHidden(hidden);
+  }
 }
 
 void WebPlatform::TakeKeys() {
