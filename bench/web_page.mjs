@@ -2,7 +2,10 @@
 // the time from navigation to the first frame, the size of what a server
 // sends (brotli), and the processor time of all Chromium processes together
 // while the title waits, while the menu waits and while lesson I's pendulum
-// swings, at 1280x960.
+// swings, at 1280x960. Then the same page on a machine four times slower
+// (the DevTools protocol's CPU throttling of the page's process): the first
+// frame, how soon a key is answered on the screen, and the share of the
+// page's main thread that the menu and the pendulum take.
 //
 // usage: node bench/web_page.mjs [WEB_DIR] [SECONDS]   (default build/web, 10 s)
 // Run it through bench/web_page.sh, which builds the page and installs what
@@ -102,6 +105,43 @@ async function cpuShare(b, what) {
   console.log(`${what}: ${share.toFixed(2)}% of one core (all Chromium processes, ${seconds} s)`);
 }
 
+// The share of wall time the page's main thread spent on tasks (under
+// throttling a task takes as long as it would on the slower machine).
+async function taskShare(cdp, b, what) {
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const t0 = await busy();
+  const start = process.hrtime.bigint();
+  await b.page.waitForTimeout(seconds * 1000);
+  const wall = Number(process.hrtime.bigint() - start) / 1e9;
+  const share = (await busy() - t0) / wall * 100;
+  console.log(`${what}: ${share.toFixed(2)}% of the page's main thread (${seconds} s)`);
+}
+
+// Milliseconds from each key's event to the picture it changes, on the
+// menu (arrow keys move the highlight).
+async function keyAnswers(b, keys) {
+  await b.page.evaluate(() => {
+    const draw = window.Module.qmPage.draw;
+    window.Module.qmPage.draw = (...args) => {
+      window.qmDrawnAt = performance.now();
+      draw(...args);
+    };
+    document.addEventListener('keydown', () => { window.qmKeyAt = performance.now(); }, true);
+  });
+  const times = [];
+  for (const key of keys) {
+    await b.page.evaluate(() => { window.qmDrawnAt = 0; });
+    await b.page.keyboard.press(key);
+    const t = await b.page.waitForFunction(() => window.qmDrawnAt > window.qmKeyAt &&
+                                           window.qmDrawnAt - window.qmKeyAt, null,
+                                           { timeout: 5000 });
+    times.push(await t.jsonValue());
+    await b.page.waitForTimeout(300);
+  }
+  return times;
+}
+
 async function firstFrame(b, url) {
   await b.page.goto('about:blank');
   await b.page.goto(url);
@@ -171,6 +211,38 @@ try {
     await cpuShare(b, "lesson I's pendulum swinging at 1280x960");
   } finally {
     await closeBrowser(b);
+  }
+
+  const slow = await openBrowser();
+  try {
+    const cdp = await slow.context.newCDPSession(slow.page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cdp.send('Performance.enable');
+    const url = `${origin}/index.html`;
+    await firstFrame(slow, url);
+    const times = [];
+    for (let i = 0; i < 7; i++) times.push(await firstFrame(slow, url));
+    console.log(`4x slower: first frame, index.html from 127.0.0.1: median ${median(times).toFixed(0)} ` +
+                `ms after navigation (${times.map((t) => t.toFixed(0)).join(', ')})`);
+    await slow.page.keyboard.press('x');
+    await slow.page.waitForTimeout(500);
+    await slow.page.keyboard.press('x');
+    await slow.page.waitForTimeout(1000);
+    const answers = await keyAnswers(slow, ['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp',
+                                            'ArrowRight', 'ArrowLeft', 'ArrowDown']);
+    console.log(`4x slower: a key answered on the screen after median ${median(answers).toFixed(0)} ms, ` +
+                `at most ${Math.max(...answers).toFixed(0)} ms (a clock step is 54.9 ms; ` +
+                `${answers.map((t) => t.toFixed(0)).join(', ')})`);
+    await slow.page.waitForTimeout(1000);
+    await taskShare(cdp, slow, '4x slower: menu waiting');
+    for (const key of ['i', 'Enter', 'Enter', 'Enter']) {
+      await slow.page.keyboard.press(key);
+      await slow.page.waitForTimeout(500);
+    }
+    await slow.page.waitForTimeout(1000);
+    await taskShare(cdp, slow, "4x slower: lesson I's pendulum swinging at 1280x960");
+  } finally {
+    await closeBrowser(slow);
   }
 
   const blank = await openBrowser();
