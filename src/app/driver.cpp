@@ -17,9 +17,9 @@
 #include "console/console.h"
 #include "platform/headless/files.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_run.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
-#include "platform/host/gif_recorder.h"
 #include "platform/host/screenshot_path.h"
 #include "shell/lesson_table.h"
 
@@ -66,14 +66,6 @@ bool ParseClock(const std::string& s, std::uint32_t& ms) {
   if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
   ms = static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000);
   return true;
-}
-
-bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines,
-                   std::string& error) {
-  std::string text;
-  for (const std::string& l : lines) text += l + '\n';
-  return WriteFileSafely(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
 
 // Each output needs a file of its own: a second write into one file would
@@ -255,164 +247,32 @@ host::Screen PictureOf(const Plane& plane, int mode, const std::optional<EntryCu
   return {plane, mode, o.palette, o.cursor ? cursor : std::nullopt};
 }
 
-// The headless backend with its screen recorded on the virtual clock (at
-// --speed, the recording plays that many times slower). A frame goes out
-// once the next one shows how long it stood, so only one is ever held.
-class RecordedPlatform final : public Platform {
- public:
-  RecordedPlatform(HeadlessPlatform& inner, const DriverOptions& o, const RecordingSink& sink)
-      : inner_(inner), options_(o), sink_(sink) {}
-
-  void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
-    inner_.Poll(idle, reading, keys);
-    Guarded([&] { recorder_->Tick(Now()); });
-    KeepFrameDue();
-  }
-  std::uint32_t ClockTicks() override { return inner_.ClockTicks(); }
-  void ShowPlane(const Plane& plane, int mode) override {
-    inner_.ShowPlane(plane, mode);
-    plane_ = plane;
-    mode_ = mode;
-    Offer();
-  }
-  void QueueTones(std::span<const Tone> tones) override { inner_.QueueTones(tones); }
-  bool TonesPlaying() override { return inner_.TonesPlaying(); }
-  void Bell() override { inner_.Bell(); }
-  void ShowEntryCursor(const std::optional<EntryCursor>& cursor) override {
-    inner_.ShowEntryCursor(cursor);
-    if (options_.cursor) Offer();
-  }
-  void SetScene(std::string_view mark) override { inner_.SetScene(mark); }
-  void Publish(const Publication& item) override { inner_.Publish(item); }
-
-  // Ends the recording (unless the size limit did) and says how it went.
-  void Finish(RunResult& result) {
-    if (recorder_) Stop();
-    result.recording = std::move(recording_);
-    result.recording_frames = frames_;
-    result.recording_bytes = bytes_;
-    result.recording_stopped_s = stopped_s_;
-    result.recording_broken = broken_;
-    result.recording_error = error_;
-  }
-
- private:
-  // No frame of 640 x 480 takes more than this in the file.
-  static constexpr std::uint64_t kLargestFrameBytes = 1u << 20;
-
-  std::int64_t Now() const { return inner_.elapsed_ms() * 1000 * options_.speed_divisor; }
-  void Offer() {
-    Guarded(
-        [&] { recorder_->Show(PictureOf(plane_, mode_, inner_.entry_cursor(), options_), Now()); });
-    KeepFrameDue();
-  }
-  // Runs `work` on the recorder and sends on what it made. A recording
-  // that runs out of memory, or whose sink takes no more, breaks off; one
-  // whose next frame could pass the size limit ends there as a whole GIF.
-  template <typename Work>
-  void Guarded(const Work& work) {
-    if (!recorder_) return;
-    try {
-      work();
-      Send(recorder_->TakeWritten());
-      if (recorder_ && bytes_ + kLargestFrameBytes > options_.record_limit_bytes) {
-        stopped_s_ = inner_.elapsed_s();
-        Stop();
-      }
-    } catch (const std::bad_alloc&) {
-      BreakOff("out of memory");
-    }
-  }
-  void Stop() {
-    try {
-      std::string rest = recorder_->Finish(Now());
-      const bool failed = recorder_->Failed() || (bytes_ > 0 && rest.empty());
-      frames_ = recorder_->Frames();
-      recorder_.reset();
-      if (failed) {
-        BreakOff("the GIF could not be made");
-      } else {
-        Send(std::move(rest));
-      }
-    } catch (const std::bad_alloc&) {
-      BreakOff("out of memory");
-    }
-  }
-  void Send(std::string bytes) {
-    if (bytes.empty() || broken_) return;
-    bytes_ += bytes.size();
-    if (!sink_) {
-      recording_ += bytes;
-    } else if (!sink_(bytes)) {
-      BreakOff("");  // the sink knows why
-    }
-  }
-  void BreakOff(const std::string& why) {
-    if (recorder_) frames_ = recorder_->Frames();
-    recorder_.reset();
-    recording_.clear();
-    recording_.shrink_to_fit();
-    if (!broken_) error_ = why;
-    broken_ = true;
-  }
-  // A picture held back for the frame interval goes in at the first poll
-  // after it is due; the virtual clock must not jump past that poll.
-  void KeepFrameDue() {
-    if (!recorder_) return;
-    if (const auto due_us = recorder_->NextFrameDue()) {
-      const std::int64_t per_ms = 1000LL * options_.speed_divisor;
-      inner_.WakeBy((*due_us + per_ms - 1) / per_ms);
-    }
-  }
-
-  HeadlessPlatform& inner_;
-  const DriverOptions& options_;
-  const RecordingSink& sink_;
-  std::unique_ptr<host::ScreenRecorder> recorder_ = std::make_unique<host::ScreenRecorder>();
-  Plane plane_{};
-  int mode_ = 0;
-  std::string recording_;
-  std::uint64_t bytes_ = 0;
-  int frames_ = 0;
-  std::optional<double> stopped_s_;
-  bool broken_ = false;
-  std::string error_;
-};
-
 }  // namespace
 
 RunResult RunHeadless(const DriverOptions& options, const RecordingSink& sink) {
   RunResult result;
   KeyScript script = options.script ? *options.script : ParseKeyScript(options.keys);
+  HeadlessSetup setup;
+  setup.clock_ms = script.StartClockMs().value_or(options.clock_ms);
+  setup.script = std::move(script);
+  setup.after_s = options.after_s;
+  setup.prepared = options.prepared;
+  setup.poll_every_ms = options.poll_every_ms;
+  setup.collect_published = options.csv || options.series;
+  setup.record = options.record.has_value();
+  setup.palette = options.palette;
+  setup.cursor = options.cursor;
+  setup.speed_divisor = options.speed_divisor;
+  setup.record_limit_bytes = options.record_limit_bytes;
+  setup.record_sink = sink;
   Console* con_ptr = nullptr;
-  HeadlessPlatform* platform_ptr = nullptr;
-  auto snapshot = [&](const ScriptItem& item) {
-    Snapshot s;
-    s.file = item.file;
-    s.plane = con_ptr->Raster();
-    s.mode = con_ptr->Mode();
-    s.text = con_ptr->TextLines();
-    s.cursor = platform_ptr->entry_cursor();
-    s.ticks = platform_ptr->ClockTicks();
-    std::string error;
-    const bool written =
-        item.kind == ScriptItem::Kind::Shot
-            ? WriteScreenPng(item.file, PictureOf(s.plane, s.mode, s.cursor, options), &error)
-            : WriteTextFile(item.file, s.text, error);
-    if (!written) result.write_errors.push_back(error);
-    result.snapshots.push_back(std::move(s));
-  };
-  const std::uint32_t clock_ms = script.StartClockMs().value_or(options.clock_ms);
-  HeadlessPlatform platform(std::move(script), clock_ms, options.after_s, snapshot,
-                            options.prepared);
-  platform.SetSkipIdleLoops(!options.poll_every_ms);
-  platform.CollectPublished(options.csv || options.series);
-  platform_ptr = &platform;
-  std::optional<RecordedPlatform> recorded;
-  if (options.record) recorded.emplace(platform, options, sink);
-  Console con(recorded ? static_cast<Platform&>(*recorded) : platform);
+  HeadlessRun run(std::move(setup), [&con_ptr] {
+    return ScreenText{con_ptr->Raster(), con_ptr->Mode(), con_ptr->TextLines()};
+  });
+  Console con(run.Backend());
   con_ptr = &con;
   const ProgramEnd end = RunProgram(con, options.language);
+  const HeadlessPlatform& platform = run.Headless();
   result.exit_code = end.exit_code;
   result.fatal_message = end.fatal_message;
   result.plane = con.Raster();
@@ -422,12 +282,22 @@ RunResult RunHeadless(const DriverOptions& options, const RecordingSink& sink) {
   result.bells = platform.bells();
   result.virtual_s = platform.elapsed_s();
   result.cursor = platform.entry_cursor();
+  result.snapshots = run.Snapshots();
+  result.write_errors = run.WriteErrors();
   if (options.csv || options.series) {
     result.table_csv = platform.run_log().TableCsv();
     result.series_csv = platform.run_log().SeriesCsv();
     result.last_lesson = platform.run_log().LastLesson();
   }
-  if (recorded) recorded->Finish(result);
+  if (options.record) {
+    RecordingOutcome rec = run.FinishRecording();
+    result.recording = std::move(rec.gif);
+    result.recording_frames = rec.frames;
+    result.recording_bytes = rec.bytes;
+    result.recording_stopped_s = rec.stopped_s;
+    result.recording_broken = rec.broken;
+    result.recording_error = rec.error;
+  }
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/headless_run.h"
 #include "platform/headless/key_script.h"
 #include "platform/host/palette.h"
 #include "platform/host/prepared_start.h"
@@ -41,16 +42,6 @@ struct DriverOptions {
   // --lesson X --entries a,b: the lesson opened with its entries typed.
   std::optional<host::PreparedStart> prepared;
   std::uint64_t record_limit_bytes = kMaxRecordingBytes;
-};
-
-// The screen as a {shot}/{text} item of the key script found it.
-struct Snapshot {
-  std::string file;
-  Plane plane{};
-  int mode = 0;
-  std::vector<std::string> text;
-  std::optional<EntryCursor> cursor;  // where the number entry edited, if it did
-  std::uint32_t ticks = 0;            // the clock step then
 };
 
 struct RunResult {

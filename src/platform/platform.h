@@ -1,10 +1,15 @@
-// The host side of the program: screen, keyboard, clock and tone generator.
+// The platform side of the program: screen, keyboard, clock and tone
+// generator. "Platform" is all of src/platform/ (this interface and the
+// backends); "host" is only its shared folder, src/platform/host/.
 //
 // The Console is the only caller. Everything here is single-threaded from the
-// Console's point of view; a backend may run audio beside it, but never calls
-// back into the Console. Nothing outside src/platform/ may block, sleep or
-// start threads: every wait of the program goes through Poll(), which a
-// backend can turn into a sleep (window) or a step of virtual time (headless).
+// Console's point of view; a backend may run audio beside it. A backend calls
+// back into the Console in one place only: the headless driver's {shot} and
+// {text} items read the screen and the text grid, which only the Console
+// holds, from inside Poll (headless/headless_run.h). Nothing outside
+// src/platform/ may block, sleep or start threads: every wait of the program
+// goes through Poll(), which a backend can turn into a sleep (window) or a
+// step of virtual time (headless).
 #pragma once
 
 #include <array>
