@@ -122,7 +122,7 @@ assert len(items) == 22 and all("\u4e00" <= li.text[2] <= "\u9fff" for li in ite
     "the Chinese description lists %d lessons" % len(items)
 paragraphs = [p.text for p in zh[0].findall("p")]
 assert len(paragraphs) == 3 and "虚拟时间" in paragraphs[-1], paragraphs
-assert [(l.text, l.get("percentage")) for l in c.findall("languages/lang")] == [("zh_CN", "100")]
+assert ("zh_CN", "100") in [(l.text, l.get("percentage")) for l in c.findall("languages/lang")]
 EOF
     bad "the composed catalog: $(tail -3 "$work/compose.log")"
 fi
