@@ -240,7 +240,7 @@
   }
   // The teacher's guide beside the page, in the page's language.
   const guide = document.getElementById('guide');
-  if (new URLSearchParams(location.search).get('lang') === 'en') {
+  if (english) {
     guide.href = 'guide/en.html';
     guide.textContent = 'guide';
   }
