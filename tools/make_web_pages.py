@@ -75,11 +75,20 @@ def main() -> int:
     style = (src / "page.css").read_text(encoding="utf-8")
     page = without_comment_lines((src / "live_text.js").read_text(encoding="utf-8") + "\n" +
                                  (src / "page.js").read_text(encoding="utf-8"))
-    for mark in ("/*@STYLE@*/", "/*@PAGE@*/", "<!--@PROGRAM@-->", "<!--@HEAD@-->"):
+    # The plot panel draws with uPlot (npm, MIT), its licence kept above it.
+    uplot = src / "node_modules" / "uplot"
+    plot = ("/*\n" + (uplot / "LICENSE").read_text(encoding="utf-8").replace("*/", "* /") + "*/\n" +
+            (uplot / "dist" / "uPlot.iife.min.js").read_text(encoding="utf-8") + "\n" +
+            without_comment_lines((src / "plot.js").read_text(encoding="utf-8")))
+    plot_style = (uplot / "dist" / "uPlot.min.css").read_text(encoding="utf-8")
+    for mark in ("/*@STYLE@*/", "/*@PAGE@*/", "/*@PLOTSTYLE@*/", "/*@PLOT@*/", "<!--@PROGRAM@-->",
+                 "<!--@HEAD@-->"):
         if template.count(mark) != 1:
             print(f"make_web_pages: {mark} must appear once in page.html", file=sys.stderr)
             return 1
     shell = template.replace("/*@STYLE@*/", style).replace("/*@PAGE@*/", page)
+    shell = shell.replace("/*@PLOTSTYLE@*/", plot_style).replace(
+        "/*@PLOT@*/", plot.replace("</script", "<\\/script"))
 
     out.mkdir(parents=True, exist_ok=True)
     shutil.copyfile(program_js, out / "quillmere.js")

@@ -132,6 +132,8 @@
     if (e.key === 'F11') return !(e.shiftKey || e.ctrlKey) || e.altKey;
     if (/^F(1[3-9]|2[0-4])$/.test(e.key)) return true;
     if (e.ctrlKey && !e.altKey && ctrlKeys.has(e.key)) return false;
+    // Ctrl+S saves the lessons' tables, not the page.
+    if (e.ctrlKey && !e.altKey && (e.key === 's' || e.key === 'S')) return false;
     return e.ctrlKey || e.altKey;
   }
 
@@ -513,6 +515,10 @@
         bellEnd = Math.max(bellEnd, audio.currentTime + seconds);
         applySoundState();
       },
+      published: (which) => {
+        publishedVersion[which]++;
+        for (const f of publishedListeners) f(which);
+      },
       words: (lines, entryRow, lesson, scene, mode, frozen) => {
         const rows = lines.split('\n');
         rows.pop();  // each line ends with one
@@ -523,6 +529,8 @@
         say();
       },
       exited: (status) => {
+        // The tables stay readable once the program has gone.
+        lastTables = { csv: publishedCsv(0), series: publishedCsv(1) };
         overlay.hidden = true;
         ended.hidden = false;
         document.getElementById('ended-text').textContent = english
@@ -561,10 +569,27 @@
     ready.then(() => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
   }
 
+  // The run table (0) and the series (1) the lessons published, as CSV.
+  const publishedVersion = [0, 0];  // of the run table, of the series
+  let lastTables = null;
+  const publishedListeners = new Set();
+  function publishedCsv(which) {
+    if (lastTables) return which === 0 ? lastTables.csv : lastTables.series;
+    if (!Module._qm_published_csv) return '';
+    const n = Module._qm_published_csv(which);
+    const at = Module._qm_published_data();
+    return new TextDecoder().decode(Module.HEAPU8.subarray(at, at + n));
+  }
+
   window.quillmere = Object.freeze({
     ready: ready,             // resolves at the first frame
     exited: exited,           // resolves with the exit status when the program ends
     screenshot: screenshot,   // a promise of a PNG Blob of the screen
     started: () => started,   // the start overlay has been dismissed
+    csv: () => publishedCsv(0),     // the session's run table as CSV text
+    series: () => publishedCsv(1),  // the current run's series as CSV text ('' if none)
+    // How often the run table (0) and the series (1) changed so far.
+    published: (which) => publishedVersion[which],
+    onPublished: (f) => publishedListeners.add(f),  // f(0 or 1) after each change
   });
 })();

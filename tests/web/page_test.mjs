@@ -282,6 +282,78 @@ describe('the classroom controls', () => {
   });
 });
 
+describe('the tables and the plots', () => {
+  test('the run table and the series as the headless driver writes them, saved by Ctrl+S and the button, plotted beside the picture', { timeout: 180000 }, async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      await startPage(page, oneFile);
+      await type(page, 'x', 'x');
+      await type(page, 'i', 'Enter', 'Enter', '2', '5', '0', 'Enter');
+      await page.waitForTimeout(1500);
+      await type(page, 'Enter');
+      await page.waitForTimeout(800);
+      await type(page, 'd', 'Enter', 'Enter', '3', '0', 'Enter');
+      // The plot opens while the throw is drawn, and the picture keeps its
+      // whole 4:3 box above it.
+      await page.click('#plot-toggle');
+      const boxes = await page.evaluate(() => {
+        const r = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        return { screen: r('screen'), plot: r('plot') };
+      });
+      assert.ok(boxes.plot.height > 100, 'the panel is shown');
+      assert.ok(boxes.screen.bottom <= boxes.plot.top + 0.5, 'the panel never covers the picture: ' + JSON.stringify(boxes));
+      assert.ok(Math.abs(boxes.screen.width * 3 - boxes.screen.height * 4) < 6, 'the picture stays 4:3');
+      await page.waitForTimeout(6000);
+      const csvFile = path.join(scratch, 'table.csv');
+      const seriesFile = path.join(scratch, 'series.csv');
+      execFileSync(native, ['--headless', '--keys',
+                            'xI{Enter}{Enter}250{Enter}{wait 2}{Enter}{wait 1}D{Enter}{Enter}30{Enter}',
+                            '--after', '8', '--csv', csvFile, '--series', seriesFile]);
+      const table = await page.evaluate(() => window.quillmere.csv());
+      const series = await page.evaluate(() => window.quillmere.series());
+      assert.equal(table, fs.readFileSync(csvFile, 'utf8'));
+      assert.equal(series, fs.readFileSync(seriesFile, 'utf8'));
+      assert.match(table, /^lesson,run,L\/cm,T\/s,V0\/\(m\/s\)/);
+      // Both plots are drawn: the latest lesson's runs and the throw's series.
+      await page.waitForTimeout(500);
+      assert.equal(await page.locator('#plot-runs canvas').count(), 1);
+      assert.equal(await page.locator('#plot-series canvas').count(), 1);
+      assert.match(await page.locator('#plot-series').innerText(), /Y\/m/);
+      assert.match(await page.locator('#plot-x').innerText(), /^x: V0\/\(m\/s\)$/);
+      await page.click('#plot-y');
+      assert.match(await page.locator('#plot-y').innerText(), /^y: t_flight\/s$/);
+
+      // Ctrl+S, then the button: the two tables as downloads, named as the
+      // pictures are; the lesson never sees the key.
+      for (const press of [() => type(page, 'Control+s'),
+                           () => page.click('#tools button[data-key="s"]')]) {
+        const files = [];
+        const got = new Promise((resolve) => {
+          page.on('download', function take(d) {
+            files.push(d);
+            if (files.length === 2) { page.off('download', take); resolve(); }
+          });
+        });
+        await press();
+        await got;
+        const names = files.map((d) => d.suggestedFilename()).sort();
+        assert.match(names[0], /^quillmere-D-\d{4}-\d\d-\d\d-\d{6}-runs\.csv$/);
+        assert.match(names[1], /^quillmere-D-\d{4}-\d\d-\d\d-\d{6}-series\.csv$/);
+        const bytes = await Promise.all(files.map(async (d) => fs.readFileSync(await d.path(), 'utf8')));
+        assert.deepEqual(bytes.sort(), [table, series].sort());
+        assert.match(await page.title(), /saved quillmere-D-.*-runs\.csv and /);
+      }
+      await expectScreen(page, headlessPixels('xI{Enter}{Enter}250{Enter}{wait 2}{Enter}{wait 1}D{Enter}{Enter}30{Enter}{wait 6}'),
+                         'lesson D untouched by the saves');
+      await page.click('#plot-close');
+      assert.equal(await page.locator('#plot').isHidden(), true);
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the key strip on a touch screen', () => {
   test('is shown and types a number into a prompt', { timeout: 120000 }, async () => {
     const { context, page, messages } = await openBrowser({ hasTouch: true, isMobile: false });

@@ -135,6 +135,9 @@ EM_JS(void, qm_page_words,
   Module.qmPage.words(UTF8ToString(lines), entry_row, UTF8ToString(lesson), UTF8ToString(scene),
                       mode, frozen != 0);
 });
+// A lesson published something: a plot on show may fetch the table (0) or
+// the series (1) again.
+EM_JS(void, qm_page_published, (int which), { Module.qmPage.published(which); });
 // clang-format on
 
 extern "C" int qm_png_deflate(const unsigned char* data, int len, int, unsigned char** out) {
@@ -179,6 +182,16 @@ class WebPlatform final : public Platform {
     words_scene_ = mark;
     PublishWords();
   }
+  void Publish(const Publication& item) override {
+    session_.Publish(item);
+    const bool series =
+        item.kind == Publication::Kind::Series || item.kind == Publication::Kind::Step;
+    qm_page_published(series ? 1 : 0);
+    // A new run begins with no series.
+    if (item.kind == Publication::Kind::Run) qm_page_published(1);
+  }
+  const host::RunLog& Published() const { return session_.Published(); }
+  ~WebPlatform() override;
 
  private:
   host::BackendCalls Calls();
@@ -219,6 +232,13 @@ class WebPlatform final : public Platform {
   bool muted_ = false;
 };
 
+// The page's one program, for the tables it asks for (qm_published_csv).
+WebPlatform* page_platform = nullptr;
+
+WebPlatform::~WebPlatform() {
+  if (page_platform == this) page_platform = nullptr;
+}
+
 WebPlatform::WebPlatform(const host::SessionOptions& options, WebWords words)
     : start_(SteadyClock::now()),
       words_(std::move(words)),
@@ -233,6 +253,7 @@ WebPlatform::WebPlatform(const host::SessionOptions& options, WebWords words)
   qm_page_screen_pixels(screen_.data());
   Resized();
   session_.Start();
+  page_platform = this;
 }
 
 host::BackendCalls WebPlatform::Calls() {
@@ -279,6 +300,19 @@ host::BackendCalls WebPlatform::Calls() {
             const std::string name = host::PictureName(scene, started, ".gif");
             qm_page_save_file(gif.data(), static_cast<int>(gif.size()), name.c_str(), "image/gif");
             return "saved " + name;
+          },
+      // Ctrl+S and the page's button: the tables as downloads.
+      .save_data =
+          [](std::string_view scene, const std::tm& local, const std::string& table,
+             const std::string& series) {
+            const std::string table_name = host::PictureName(scene, local, "-runs.csv");
+            qm_page_save_file(table.data(), static_cast<int>(table.size()), table_name.c_str(),
+                              "text/csv");
+            if (series.empty()) return "saved " + table_name + " (this run has no series)";
+            const std::string series_name = host::PictureName(scene, local, "-series.csv");
+            qm_page_save_file(series.data(), static_cast<int>(series.size()), series_name.c_str(),
+                              "text/csv");
+            return "saved " + table_name + " and " + series_name;
           },
   };
 }
@@ -404,3 +438,21 @@ bool PageInEnglish() { return qm_page_english() != 0; }
 void ReportWebExit(int status) { qm_page_exit(status); }
 
 }  // namespace qm
+
+namespace {
+std::string published_text;
+}  // namespace
+
+// The page's window.quillmere.csv() (which 0) and series() (1): the text is
+// made here and read at qm_published_data(), its length returned.
+extern "C" EMSCRIPTEN_KEEPALIVE int qm_published_csv(int which) {
+  if (qm::page_platform == nullptr) {
+    published_text.clear();
+  } else {
+    const qm::host::RunLog& log = qm::page_platform->Published();
+    published_text = which == 0 ? log.TableCsv() : log.SeriesCsv();
+  }
+  return static_cast<int>(published_text.size());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qm_published_data() { return published_text.data(); }
