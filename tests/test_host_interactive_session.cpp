@@ -78,6 +78,7 @@ struct SimulatedBackend {
               now_us += save_cost_us;
               return std::string("saved runs.csv");
             },
+        .recording_place = [this] { return recording_place; },
     };
   }
 
@@ -92,6 +93,7 @@ struct SimulatedBackend {
   int saved_w = 0, saved_h = 0;
   std::string recorded_scene;
   std::string recorded_gif;
+  std::string recording_place;  // what the check at the start finds
   struct SavedTables {
     std::string scene, table, series;
   };
@@ -186,6 +188,51 @@ TEST(HostSession, ARecordingUnderWayIsSavedWhenTheBackendCloses) {
   b.session.Finish();
   EXPECT_FALSE(b.session.Recording());
   EXPECT_EQ(b.recorded_gif.substr(0, 3), "GIF");
+}
+
+// A recording that cannot go to the pictures folder says so when it
+// starts, not when it is over.
+TEST(HostSession, ARecordingSaysAtOnceWhereItWillGoIfNotToThePicturesFolder) {
+  SimulatedBackend b({});
+  b.recording_place = "recording will go to /tmp (cannot save in /p: Permission denied)";
+  b.session.ApplyControl(Control::Record);
+  EXPECT_EQ(b.titles.back(),
+            "Quillmere - recording - recording will go to /tmp (cannot save in /p: Permission "
+            "denied)");
+  b.session.ApplyControl(Control::Record);
+  b.now_us += kReportMicros;  // the last report has gone from the title
+  b.recording_place = "";
+  b.session.ApplyControl(Control::Record);
+  EXPECT_EQ(b.titles.back(), "Quillmere - recording") << "no word when the folder takes it";
+}
+
+// Near its size limit a recording stops by itself, whole, and is saved,
+// and the title says so.
+TEST(HostSession, ARecordingStopsWholeAndIsSavedAtItsSizeLimit) {
+  SessionSetup setup;
+  setup.recording_limit_bytes = kLargestFrameBytes + (200u << 10);
+  SimulatedBackend b(setup);
+  b.session.ApplyControl(Control::Record);
+  std::uint32_t noise = 12345;
+  int shown = 0;
+  for (; shown < 100 && b.session.Recording(); ++shown) {
+    Plane plane{};
+    for (auto& byte : plane) {
+      noise = noise * 1103515245u + 12345u;
+      byte = static_cast<std::uint8_t>(noise >> 24);
+    }
+    b.now_us += 100 * kMs;
+    b.session.ShowPlane(plane, 2);
+  }
+  EXPECT_FALSE(b.session.Recording()) << "never stopped";
+  EXPECT_GT(shown, 2) << "stopped before it had recorded much";
+  EXPECT_LE(b.recorded_gif.size(), setup.recording_limit_bytes);
+  EXPECT_GT(b.recorded_gif.size(), 200u << 10);
+  ASSERT_GE(b.recorded_gif.size(), 7u);
+  EXPECT_EQ(b.recorded_gif.substr(0, 6), "GIF89a");
+  EXPECT_EQ(b.recorded_gif.back(), ';') << "the GIF has its end";
+  b.session.Refresh();
+  EXPECT_EQ(b.titles.back(), "Quillmere - recording stopped at its limit of 1 MiB; saved clip.gif");
 }
 
 TEST(HostSession, OnlyThePaperSwitchRedrawsTheWholeScreen) {

@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_run.h"
 #include "platform/headless/key_script.h"
+#include "platform/host/gif_recorder.h"
 #include "platform/host/palette.h"
 #include "platform/host/prepared_start.h"
 #include "platform/platform.h"
@@ -18,9 +19,8 @@
 
 namespace qm {
 
-// The largest --record file: a recording stops, whole, before it passes
-// this (about 12 hours of a swinging pendulum, days of most lessons).
-inline constexpr std::uint64_t kMaxRecordingBytes = 256ull << 20;
+// The largest --record file, as for the window's recordings.
+inline constexpr std::uint64_t kMaxRecordingBytes = host::kMaxRecordingBytes;
 
 struct DriverOptions {
   bool headless = false;

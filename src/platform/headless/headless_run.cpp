@@ -52,9 +52,6 @@ class HeadlessRun::Recorded final : public Platform {
   }
 
  private:
-  // No frame of 640 x 480 takes more than this in the file.
-  static constexpr std::uint64_t kLargestFrameBytes = 1u << 20;
-
   std::int64_t Now() const { return inner_.elapsed_ms() * 1000 * run_.setup_.speed_divisor; }
   void Offer() {
     Guarded([&] { recorder_->Show(run_.PictureOf(plane_, mode_, inner_.entry_cursor()), Now()); });
@@ -69,7 +66,7 @@ class HeadlessRun::Recorded final : public Platform {
     try {
       work();
       Send(recorder_->TakeWritten());
-      if (recorder_ && bytes_ + kLargestFrameBytes > run_.setup_.record_limit_bytes) {
+      if (recorder_ && bytes_ + host::kLargestFrameBytes > run_.setup_.record_limit_bytes) {
         stopped_s_ = inner_.elapsed_s();
         Stop();
       }

@@ -18,6 +18,13 @@ namespace qm::host {
 
 class GifWriter;
 
+// The largest recording: one stops, whole, before it passes this (about
+// 12 hours of a swinging pendulum, days of most lessons).
+inline constexpr std::uint64_t kMaxRecordingBytes = 256ull << 20;
+// No frame of 640 x 480 takes more than this in the file, so a recording
+// this far from its limit stops before the next frame.
+inline constexpr std::uint64_t kLargestFrameBytes = 1u << 20;
+
 // GIF players hold a frame of 0 or 1 hundredths for a tenth of a second, so
 // no frame is shorter than this.
 inline constexpr std::int64_t kMinFrameMicros = 20'000;

@@ -25,7 +25,8 @@ InteractiveSession::InteractiveSession(SessionSetup setup, BackendCalls calls)
       lesson_letter_(std::move(setup.options.lesson_letter)),
       hold_clock_while_saving_(setup.hold_clock_while_saving),
       busy_turn_us_(setup.busy_turn_us),
-      title_(std::move(setup.shown_title)) {}
+      title_(std::move(setup.shown_title)),
+      recording_limit_bytes_(setup.recording_limit_bytes) {}
 
 InteractiveSession::~InteractiveSession() = default;
 
@@ -72,7 +73,10 @@ void InteractiveSession::Poll(bool idle, Reading reading, std::deque<std::string
   if (quit_) throw StopRequested{};
   // Only a poll that shows the program nothing new may sleep (see pacing.h).
   const bool may_sleep = MaySleep(pace_, idle, reading);
-  if (recorder_) recorder_->Tick(ProgramMicros());
+  if (recorder_) {
+    recorder_->Tick(ProgramMicros());
+    KeepRecordingBounded();
+  }
   woke_ = false;
   const std::int64_t now = RealMicros();
   if (!idle && busy_turn_us_ > 0 && now - last_turn_us_ >= busy_turn_us_) {
@@ -286,19 +290,41 @@ void InteractiveSession::SaveData() {
 void InteractiveSession::ToggleRecording() {
   if (!recorder_) {
     recorder_ = std::make_unique<ScreenRecorder>();
+    recorded_.clear();
     recording_scene_ = Scene();
     recording_started_ = LocalTimeNow();
     recorder_->Show(Shown().Saved(), ProgramMicros());
     controls_.SetRecording(true);
+    // A folder that cannot take the recording is said at once, not when
+    // the recording is over.
+    if (calls_.recording_place) {
+      if (const std::string place = calls_.recording_place(); !place.empty()) {
+        controls_.Report(place, RealMicros());
+      }
+    }
     return;
   }
-  HoldClockDuring([this] {
-    const std::string gif = recorder_->Finish(ProgramMicros());
+  StopRecording("");
+}
+
+void InteractiveSession::StopRecording(const std::string& why) {
+  HoldClockDuring([&] {
+    std::string rest = recorder_->Finish(ProgramMicros());
+    // A GIF given out as it was made is whole only with its end.
+    std::string gif = rest.empty() ? std::string() : std::move(recorded_) + rest;
+    recorded_.clear();
     recorder_.reset();
     controls_.SetRecording(false);
-    controls_.Report(calls_.save_recording(recording_scene_, recording_started_, gif),
+    controls_.Report(why + calls_.save_recording(recording_scene_, recording_started_, gif),
                      RealMicros());
   });
+}
+
+void InteractiveSession::KeepRecordingBounded() {
+  recorded_ += recorder_->TakeWritten();
+  if (recorded_.size() + kLargestFrameBytes <= recording_limit_bytes_) return;
+  StopRecording("recording stopped at its limit of " +
+                std::to_string(recording_limit_bytes_ >> 20) + " MiB; ");
 }
 
 // --- the picture and the title --------------------------------------------
@@ -323,7 +349,10 @@ void InteractiveSession::ShowPlane(const Plane& plane, int mode) {
   plane_ = plane;
   mode_ = mode;
   present_pending_ = true;
-  if (recorder_) recorder_->Show(Shown().Saved(), ProgramMicros());
+  if (recorder_) {
+    recorder_->Show(Shown().Saved(), ProgramMicros());
+    KeepRecordingBounded();
+  }
   PresentIfDue();
 }
 

@@ -68,6 +68,10 @@ struct BackendCalls {
   std::function<std::string(std::string_view scene, const std::tm& local,
                             const std::string& table_csv, const std::string& series_csv)>
       save_data;
+  // Where a recording started now would be saved, checked at once: "" when
+  // in the pictures folder, else the line the title reports (the folder it
+  // goes to instead and why, or why it cannot be saved). Unset: no check.
+  std::function<std::string()> recording_place;
 };
 
 // What the command line or the page's address asks of a window or a page.
@@ -90,6 +94,9 @@ struct SessionSetup {
   // A program that computes without waiting lets the library have a turn
   // this often (0: never), so that it can still draw and take keys.
   std::int64_t busy_turn_us = 0;
+  // A recording stops, whole, and is saved before it passes this; a
+  // backend whose writer gives the GIF only at the end has no limit.
+  std::uint64_t recording_limit_bytes = kMaxRecordingBytes;
 };
 
 // A busy poll looks for events no more often than this: keys still arrive
@@ -166,6 +173,10 @@ class InteractiveSession {
   bool HoldWhileFrozen();
   void HoldClockDuring(const std::function<void()>& work);
   void ToggleRecording();
+  // Ends the recording and saves it; the title reports `why` and where.
+  void StopRecording(const std::string& why);
+  // Takes what the recorder wrote; at the size limit, stops and saves.
+  void KeepRecordingBounded();
   void SaveScreenshot();
   void SaveData();
   void PaceNotes();
@@ -202,6 +213,8 @@ class InteractiveSession {
   RunLog run_log_;
 
   std::unique_ptr<ScreenRecorder> recorder_;
+  std::string recorded_;  // the GIF so far, as the recorder gives it out
+  std::uint64_t recording_limit_bytes_;
   std::string recording_scene_;
   std::tm recording_started_{};
 

@@ -1,5 +1,7 @@
 #include "platform/host/screenshot.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -58,6 +60,21 @@ std::string SaveTables(std::string_view scene, const std::tm& local, const std::
     line += series.empty() ? "; series not saved: " + error : " and " + series;
   }
   return passed.empty() ? line : line + " (" + passed + ")";
+}
+
+std::string PicturesFolderCheck(const EnvLookup& env, std::string_view what) {
+  std::string why;
+  const std::string probe = ".quillmere-check-" + std::to_string(::getpid());
+  for (const std::string& folder : PicturesFolders(env)) {
+    if (const std::optional<NewFile> file = CreateNewFile(folder, probe)) {
+      ::close(file->fd);
+      ::unlink(file->path.c_str());
+      if (why.empty()) return "";
+      return std::string(what) + " will go to " + folder + " (" + why + ")";
+    }
+    if (why.empty()) why = "cannot save in " + folder + ": " + std::strerror(errno);
+  }
+  return std::string(what) + " cannot be saved: " + (why.empty() ? "no folder" : why);
 }
 
 }  // namespace qm::host

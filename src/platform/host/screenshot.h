@@ -36,4 +36,10 @@ std::string SavePicture(std::string_view scene, const std::tm& local, std::strin
 std::string SaveTables(std::string_view scene, const std::tm& local, const std::string& table_csv,
                        const std::string& series_csv, const EnvLookup& env);
 
+// Whether a new file made now would go to the pictures folder: "" when it
+// would, else a line for the title naming where it would go instead and
+// why ("recording will go to /tmp (cannot save in ...: Permission
+// denied)"), or why it cannot be saved at all. `what` names the file.
+std::string PicturesFolderCheck(const EnvLookup& env, std::string_view what);
+
 }  // namespace qm::host

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -162,10 +163,25 @@ host::KeyEvent NeutralKeyEvent(const SDL_KeyboardEvent& k) {
   return e;
 }
 
+// A hang-up (the terminal the program was started from closed) ends the
+// program as closing the window does, so a recording under way is saved.
+// The window's library turns SIGINT and SIGTERM into a close by itself.
+volatile std::sig_atomic_t g_hung_up = 0;
+extern "C" void NoteHangUp(int) { g_hung_up = 1; }
+
+class SdlPlatform;
+// The open window, whose recording a lost display must not take with it:
+// the display library ends the program through exit(), past every
+// destructor, when its connection breaks.
+SdlPlatform* g_open_window = nullptr;
+void SaveRecordingAtExit();
+
 class SdlPlatform final : public Platform {
  public:
   static std::unique_ptr<Platform> Make(const host::SessionOptions& options, std::string& error);
   ~SdlPlatform() override;
+  // Finishes and saves a recording under way, as the program ends.
+  void SaveRecordingNow();
 
   void Poll(bool idle, Reading reading, std::deque<std::string>& keys) override {
     session_.Poll(idle, reading, keys);
@@ -282,6 +298,7 @@ host::BackendCalls SdlPlatform::Calls() {
              const std::string& series) {
             return host::SaveTables(scene, local, table, series, host::ProcessEnv());
           },
+      .recording_place = [] { return host::PicturesFolderCheck(host::ProcessEnv(), "recording"); },
   };
 }
 
@@ -339,10 +356,31 @@ std::unique_ptr<Platform> SdlPlatform::Make(const host::SessionOptions& options,
   if (!p->OpenWindow(error)) return nullptr;  // the destructor quits SDL
   p->OpenAudio();
   p->session_.Start();
+  struct sigaction hangup {};
+  sigaction(SIGHUP, nullptr, &hangup);
+  if (hangup.sa_handler != SIG_IGN) {  // nohup: still ignored
+    hangup.sa_handler = NoteHangUp;
+    sigemptyset(&hangup.sa_mask);
+    hangup.sa_flags = 0;  // a wait in the library is cut short
+    sigaction(SIGHUP, &hangup, nullptr);
+  }
+  static const bool at_exit = std::atexit(SaveRecordingAtExit) == 0;
+  (void)at_exit;
+  g_open_window = p.get();
   return p;
 }
 
+void SdlPlatform::SaveRecordingNow() {
+  g_open_window = nullptr;
+  session_.Finish();
+}
+
+void SaveRecordingAtExit() {
+  if (g_open_window != nullptr) g_open_window->SaveRecordingNow();
+}
+
 SdlPlatform::~SdlPlatform() {
+  if (g_open_window == this) g_open_window = nullptr;
   if (window_ != nullptr) session_.Finish();
   CloseAudio();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -483,6 +521,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 // most once, after the queue is drained, and a close found in the queue
 // ends the program first.
 void SdlPlatform::Pump(std::optional<std::int64_t> wait_us, bool for_frame) {
+  if (g_hung_up) session_.Close();
   SDL_Event e;
   if (wait_us && *wait_us > 0) {
     const auto now = SteadyClock::now();
@@ -494,6 +533,7 @@ void SdlPlatform::Pump(std::optional<std::int64_t> wait_us, bool for_frame) {
     }
   }
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (g_hung_up) session_.Close();
   ApplyFullscreen();
 }
 
