@@ -20,6 +20,7 @@
 #include "platform/headless/headless_run.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_writer.h"
+#include "platform/host/program_clock.h"
 #include "platform/host/screenshot_path.h"
 #include "shell/lesson_table.h"
 
@@ -37,7 +38,7 @@ namespace {
 // nothing else (no blanks, signs, exponents or hexadecimal); returns the
 // divisor or 0.
 int ParseSpeed(const std::string& s) {
-  for (const int d : {1, 2, 4, 8}) {
+  for (const int d : host::kSpeedDivisors) {
     if (s == "1/" + std::to_string(d)) return d;
   }
   const std::size_t point = s.find('.');
@@ -48,7 +49,7 @@ int ParseSpeed(const std::string& s) {
   };
   if (!digits(whole) || !digits(fraction)) return 0;
   const double f = std::strtod(s.c_str(), nullptr);
-  for (const int d : {1, 2, 4, 8}) {
+  for (const int d : host::kSpeedDivisors) {
     if (f == 1.0 / d) return d;
   }
   return 0;

@@ -17,9 +17,9 @@ constexpr const char* kIllegal = "Illegal function call";
 constexpr const char* kOverflow = "Overflow";
 constexpr const char* kSubscript = "Subscript out of range";
 
-// Glyphs sit on lines 1..16 of their 18-line row: the 17-line highlight bar
-// covers them and a clear line stays above and below.
-constexpr int kGlyphTop = 1;
+// Glyphs sit on lines 1..16 of their 18-line row (kGlyphTop, platform.h):
+// the 17-line highlight bar covers them and a clear line stays above and
+// below.
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;

@@ -44,10 +44,6 @@ struct Point {
 enum class AfterPrint { kStay, kNewLine };
 inline constexpr AfterPrint kNewLine = AfterPrint::kNewLine;
 
-inline constexpr int kTextRowPitch = 18;
-inline constexpr int kTextRows = 11;  // rows wholly on the 200-line screen
-inline constexpr int kMaxTextColumns = 80;
-
 // Rounds a real coordinate to the nearest integer, halves to even, saturating
 // at the 16-bit range (coordinates beyond it are never meaningful).
 int RoundCoord(double v);
@@ -72,7 +68,7 @@ class Console {
   void PrintNumber(float x, AfterPrint after = AfterPrint::kStay);
   int CursorColumn() const;
   int CursorRow() const { return row_; }
-  int Columns() const { return mode_ == 1 ? 40 : 80; }
+  int Columns() const { return TextColumns(mode_); }
 
   // The language of the texts: none (the program's own Chinese) or a
   // catalogue of translations, which must outlive the Console.

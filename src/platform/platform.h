@@ -61,6 +61,22 @@ struct Tone {
 // it comes while a fatal report waits for its key).
 struct StopRequested {};
 
+// The text grid the Console prints in and the entry cursor marks: rows
+// kTextRowPitch plane lines apart, each glyph on lines kGlyphTop ..
+// kGlyphTop + kGlyphLines - 1 of its row (a clear line above and below),
+// cells 8 pixels wide, 40 columns in mode 1 and 80 otherwise; kTextRows
+// rows lie wholly on the screen.
+inline constexpr int kTextRowPitch = 18;
+inline constexpr int kGlyphTop = 1;
+inline constexpr int kGlyphLines = 16;
+inline constexpr int kTextRows = 11;
+inline constexpr int kMaxTextColumns = 80;
+constexpr int TextColumns(int mode) { return mode == 1 ? 40 : kMaxTextColumns; }
+
+// The fault marks of the program's own procedures, outside the lessons.
+inline constexpr char kMenuMark[] = "MainProgram";
+inline constexpr char kTitleMark[] = "TitleSequence";
+
 // Where the number entry edits: a text cell (row 1..11, column 1..40 or
 // 1..80 in the mode's columns) and whether typing there inserts or
 // overwrites.

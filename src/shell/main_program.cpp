@@ -87,7 +87,7 @@ void RunMenu(Console& con, Shell& shell) {
     LessonFrame frame(con, shell.key_cell, shell.goal_line, lesson.letter);
     con.SetFaultMark(lesson.fault_mark);
     lesson.procedure(frame);
-    con.SetFaultMark("MainProgram");
+    con.SetFaultMark(kMenuMark);
   }
 }
 
@@ -103,10 +103,10 @@ void MainProgram(Console& con, Language language) {
                             ImageArray(kCaptionWords[4])};
   for (int i = 0; i < 5; ++i) stream.Read(captions[i], kCaptionWords[i]);
   LoadMenuTables(shell.tables, con.Catalogue());
-  con.SetFaultMark("TitleSequence");
+  con.SetFaultMark(kTitleMark);
   ShowTitleSequence(con, kEnglishTitle, captions, stream, shell.goal_line);
   stream.Read(shell.help_line, kHelpLineWords);
-  con.SetFaultMark("MainProgram");
+  con.SetFaultMark(kMenuMark);
   RunMenu(con, shell);
 }
 

@@ -20,16 +20,8 @@ std::span<const ControlHelp> ControlKeysHelp() {
 }
 
 std::string SpeedWords(int divisor) {
-  switch (divisor) {
-    case 2:
-      return "1/2 speed";
-    case 4:
-      return "1/4 speed";
-    case 8:
-      return "1/8 speed";
-    default:
-      return "";
-  }
+  if (divisor == 1 || !ValidDivisor(divisor)) return "";
+  return "1/" + std::to_string(divisor) + " speed";
 }
 
 Controls::Controls(ControlSettings settings, std::int64_t real_us)

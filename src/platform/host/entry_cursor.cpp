@@ -3,18 +3,16 @@
 namespace qm::host {
 namespace {
 
-// Text rows are 18 lines apart and their glyphs stand on lines 1..16.
-constexpr int kRowPitch = 18;
-constexpr int kGlyphBottom = 16;
 constexpr int kUnderlineLines = 2;
 constexpr int kBlockLines = 8;
 
 }  // namespace
 
 void DrawEntryCursor(Plane& plane, int mode, const EntryCursor& c) {
-  const int columns = mode == 1 ? 40 : mode == 2 ? 80 : 0;
-  if (c.col < 1 || c.col > columns || c.row < 1) return;
-  const int bottom = kRowPitch * (c.row - 1) + kGlyphBottom;
+  if (mode != 1 && mode != 2) return;
+  if (c.col < 1 || c.col > TextColumns(mode) || c.row < 1) return;
+  // The cursor's foot is the glyphs' bottom line.
+  const int bottom = kTextRowPitch * (c.row - 1) + kGlyphTop + kGlyphLines - 1;
   if (bottom >= kPlaneHeight) return;
   const int lines = c.insert ? kBlockLines : kUnderlineLines;
   // A cell is 8 pixels wide: one byte of the plane in mode 2, two in mode 1,

@@ -193,7 +193,7 @@ class InteractiveSession {
   std::function<char(std::string_view)> lesson_letter_;
   bool hold_clock_while_saving_;
   std::int64_t busy_turn_us_;
-  std::string scene_mark_ = "MainProgram";
+  std::string scene_mark_ = kMenuMark;
   std::string title_;
 
   PollPace pace_;

@@ -81,12 +81,12 @@ std::optional<std::string> PreparedTypist::Poll(Reading reading, bool may_type) 
       return std::nullopt;
     case State::Title:
       // Any key ends the title; it reaches nothing else.
-      if (!may_type || scene_ != "TitleSequence") return std::nullopt;
+      if (!may_type || scene_ != kTitleMark) return std::nullopt;
       state_ = State::MenuLetter;
       return " ";
     case State::MenuLetter:
     case State::MenuEnter:
-      if (!may_type || reading != Reading::Keys || scene_ != "MainProgram") return std::nullopt;
+      if (!may_type || reading != Reading::Keys || scene_ != kMenuMark) return std::nullopt;
       if (state_ == State::MenuLetter) {
         state_ = State::MenuEnter;
         return std::string(1, start_.letter);

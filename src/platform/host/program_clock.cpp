@@ -7,7 +7,7 @@
 namespace qm::host {
 
 bool ValidDivisor(int divisor) {
-  return divisor == 1 || divisor == 2 || divisor == 4 || divisor == 8;
+  return std::find(kSpeedDivisors.begin(), kSpeedDivisors.end(), divisor) != kSpeedDivisors.end();
 }
 
 ProgramClock::ProgramClock(std::int64_t real_us, int divisor)

@@ -3,13 +3,16 @@
 // microseconds, so the window, the browser and the tests share it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
 namespace qm::host {
 
+// The speeds the clock runs at, as divisors of real time: 1, 1/2, 1/4, 1/8.
+inline constexpr std::array<int, 4> kSpeedDivisors = {1, 2, 4, 8};
 // How many times slower than real time the program's clock may run.
-inline constexpr int kSlowestDivisor = 8;
+inline constexpr int kSlowestDivisor = kSpeedDivisors.back();
 
 class ProgramClock {
  public:

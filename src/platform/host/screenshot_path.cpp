@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platform.h"
+
 namespace qm::host {
 namespace {
 
@@ -193,7 +195,7 @@ bool FinishNewFile(const NewFile& file, std::string_view bytes) {
 
 std::string SceneName(std::string_view mark, char lesson_letter) {
   if (lesson_letter != 0) return std::string(1, lesson_letter);
-  if (mark == "TitleSequence") return "title";
+  if (mark == kTitleMark) return "title";
   return "menu";
 }
 
