@@ -60,14 +60,6 @@ TEST(LessonA, EntriesAreEchoedWithTheNumberFormat) {
   EXPECT_EQ(Row(r, 5).substr(0, 4), "X 0 ");
 }
 
-TEST(LessonA, ExplanationPageIsInModeOne) {
-  const RunResult r = RunFromMenu("A{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(Row(r, 8), " (2)匀加速运动:V0=12(m/S),a=4(m/S^2)");
-  EXPECT_EQ(Row(r, 10), "按任意键继续.");
-}
-
 TEST(LessonA, RejectedEntriesShowTheInputError) {
   for (const char* keys : {"-5{Enter}{wait 1}{text /dev/null}{wait 3}{Enter}{Enter}{wait 15}",
                            "{Enter}-1{Enter}{wait 1}{text /dev/null}{wait 3}{Enter}{wait 15}"}) {

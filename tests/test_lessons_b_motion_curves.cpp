@@ -42,15 +42,6 @@ class MotionCurves : public ::testing::Test {
 };
 RunResult* MotionCurves::result_ = nullptr;
 
-TEST_F(MotionCurves, ExplanationPage) {
-  ASSERT_EQ(r().exit_code, 0) << r().fatal_message;
-  ASSERT_EQ(r().snapshots.size(), 4u);
-  EXPECT_EQ(page(0).mode, 1);
-  EXPECT_EQ(page(0).text[2], "       高中物理力学演示实验");
-  EXPECT_EQ(page(0).text[4], "       V-t曲线和S-t曲线");
-  EXPECT_EQ(page(0).text[9], "按任意键继续.");
-}
-
 TEST_F(MotionCurves, VelocityGraph) {
   ASSERT_EQ(r().snapshots.size(), 4u);
   const Snapshot& v = page(1);

@@ -117,15 +117,6 @@ TEST(VerticalThrow, UpperEndOfTheTestIsFortyOne) {
   EXPECT_EQ(Row(r, 8), "  最大高度= 85.8");
 }
 
-TEST(VerticalThrow, ExplanationPage) {
-  const RunResult r = RunFromMenu("D{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(Row(r, 5), "       真空上抛运动");
-  EXPECT_EQ(Row(r, 6), "       参考数据:V0=40");
-  EXPECT_EQ(Row(r, 10), "按任意键继续.");
-}
-
 class VerticalThrowRejects : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(VerticalThrowRejects, ShowTheInputErrorAndAskAgain) {

@@ -136,16 +136,6 @@ TEST(ObliqueThrow, VacuumChainEndsBelowTheGround) {
   EXPECT_EQ(below, 0);
 }
 
-TEST(ObliqueThrow, ExplanationPageWrapsTheLongLine) {
-  const RunResult r = RunFromMenu("E{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(Row(r, 5), "       真空及介质中的斜抛运动");
-  EXPECT_EQ(Row(r, 6), "");
-  EXPECT_EQ(Row(r, 7), "参考数据:初速V0=70;抛射角C=45;质量M=1;阻");
-  EXPECT_EQ(Row(r, 8), "力系数K=0.2");
-}
-
 TEST(ObliqueThrow, AxisLabelsFollowTheTextGrid) {
   const RunResult r = RunWithEntries("", "", "", "");
   EXPECT_EQ(Row(r, 1).rfind(" 200 Y 初速V0=(50～70) [70]?", 0), 0u) << Row(r, 1);

@@ -154,17 +154,5 @@ TEST_F(SafetyParabolaPicture, ReturnLinesRunFromTrajectoryEndsBackToTheLaunchPoi
     for (int x = 0; x < 640; ++x) EXPECT_EQ(Bit(r(), x, y), 0) << x << "," << y;
 }
 
-TEST(SafetyParabola, ExplanationPage) {
-  const std::string shot = test::TempPath("f_page.txt");
-  const RunResult r = RunFromMenu("F{Enter}{wait 1}{text " + shot + "}");
-  ASSERT_EQ(r.snapshots.size(), 1u);
-  const auto& t = r.snapshots[0].text;
-  EXPECT_EQ(r.snapshots[0].mode, 1);
-  EXPECT_EQ(t[2], "       高中物理力学微机演示");
-  EXPECT_EQ(t[4], "       安全抛物线");
-  EXPECT_EQ(t[6], "       参考数据:发射速度V0=40～50");
-  EXPECT_EQ(t[9], "按任意键继续.");
-}
-
 }  // namespace
 }  // namespace qm::test

@@ -174,19 +174,5 @@ INSTANTIATE_TEST_SUITE_P(OneBeyondThePrintedRangeIsRejected, HitTargetRejects,
                                            RejectCase{2, "-500"}),
                          test::ParamName);
 
-TEST(HitTarget, ExplanationPageWrapsTheReferenceData) {
-  const std::string shot = test::TempPath("g_page.txt");
-  const RunResult r = RunFromMenu("G{Enter}{wait 1}{text " + shot + "}");
-  ASSERT_EQ(r.snapshots.size(), 1u);
-  const auto& t = r.snapshots[0].text;
-  EXPECT_EQ(r.snapshots[0].mode, 1);
-  EXPECT_EQ(t[2], "       高中物理力学微机演示");
-  EXPECT_EQ(t[4], "       百发百中实验");
-  EXPECT_EQ(t[6], "");
-  EXPECT_EQ(t[7], "参考数据:子弹速度V0=80;发射角c=45;目标距");
-  EXPECT_EQ(t[8], "离X0=500");
-  EXPECT_EQ(t[9], "按任意键继续.");
-}
-
 }  // namespace
 }  // namespace qm::test

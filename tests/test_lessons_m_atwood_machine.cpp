@@ -122,15 +122,6 @@ TEST(LessonM, StringsFollowTheLastPoint) {
   for (int y = 43; y <= 56; ++y) EXPECT_EQ(test::Bit(r, 410, y), 1) << y;
 }
 
-TEST(LessonM, ExplanationPage) {
-  const RunResult r = RunFromMenu("M{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(Row(r, 5), "       阿特武德机");
-  EXPECT_EQ(Row(r, 7), "       参考数据:M1=2;M2=1");
-  EXPECT_EQ(Row(r, 10), "按任意键继续.");
-}
-
 // M1 must lie strictly between 1.49 and 2.51, M2 between 0.5 and 1.5 inclusive.
 TEST(LessonM, AcceptanceBounds) {
   struct Entry {

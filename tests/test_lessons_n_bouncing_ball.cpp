@@ -139,15 +139,6 @@ TEST(LessonN, HeightTable) {
   }
 }
 
-TEST(LessonN, ExplanationPage) {
-  const RunResult r = RunFromMenu("N{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 5), "       小球的弹跳碰撞");
-  // The reference line does not fit after column 8 and starts a new row.
-  EXPECT_EQ(Row(r, 7), "");
-  EXPECT_EQ(Row(r, 8), "参考数据:初速V0=40;恢复系数e=0.8-1");
-}
-
 TEST(LessonN, GraphPage) {
   const RunResult r = RunFromMenu(FlightKeys("", ""), 1);
   EXPECT_EQ(Row(r, 1), "初速V0=(35～45) [40]?");

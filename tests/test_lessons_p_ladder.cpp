@@ -201,18 +201,6 @@ TEST(LessonP, Results) {
   }
 }
 
-TEST(LessonP, ExplanationPage) {
-  const RunResult r = RunFromMenu("P{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 5), "       人爬梯子的平衡问题");
-  // Both reference lines are too long for the rest of their rows.
-  EXPECT_EQ(Row(r, 6), "");
-  EXPECT_EQ(Row(r, 7), "参考数据:梯长L=4;梯重W1=30;人重W2=70");
-  EXPECT_EQ(Row(r, 8), "梯与墙、地摩擦系数uA=.1;uB=.2;梯子倾角B=");
-  EXPECT_EQ(Row(r, 9), "70");
-  EXPECT_EQ(Row(r, 10), "按任意键继续.");
-}
-
 TEST(LessonP, AcceptanceBounds) {
   struct Entry {
     int index;  // 0 = L .. 5 = B

@@ -108,13 +108,5 @@ TEST(LessonQ, Labels) {
   for (int row = 2; row <= 8; ++row) EXPECT_EQ(Row(r, row), "") << row;
 }
 
-TEST(LessonQ, ExplanationPage) {
-  const RunResult r = RunFromMenu("Q{Enter}{wait 1}", 1);
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(Row(r, 5), "       平动和转动");
-  EXPECT_EQ(Row(r, 10), "按任意键继续.");
-}
-
 }  // namespace
 }  // namespace qm

@@ -91,16 +91,5 @@ TEST(Outflow, HalfASecondBetweenMoments) {
   EXPECT_EQ(Bit(mid, 400, 120), 0);
 }
 
-TEST(Outflow, ExplanationPage) {
-  const std::string shot = test::TempPath("r_page.txt");
-  const RunResult r = RunFromMenu("R{Enter}{wait 1}{text " + shot + "}");
-  ASSERT_EQ(r.snapshots.size(), 1u);
-  const auto& t = r.snapshots[0].text;
-  EXPECT_EQ(r.snapshots[0].mode, 1);
-  EXPECT_EQ(t[2], "       高中物理力学微机演示");
-  EXPECT_EQ(t[4], "       小孔出流");
-  EXPECT_EQ(t[9], "按任意键继续.");
-}
-
 }  // namespace
 }  // namespace qm::test

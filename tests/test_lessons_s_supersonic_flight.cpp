@@ -144,16 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         CentreCase{"Two", "2", {200, 236, 272, 307, 343, 379, 415, 450, 486, 522, 558}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SupersonicFlight, ExplanationPage) {
-  const RunResult r = RunFromMenu("S{Enter}", 1);
-  ASSERT_EQ(r.exit_code, 0) << r.fatal_message;
-  EXPECT_EQ(r.mode, 1);
-  EXPECT_EQ(test::Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(test::Row(r, 5), "       超音速飞行");
-  EXPECT_EQ(test::Row(r, 7), "       参考数据:马赫数M=0;0.5;1;2");
-  EXPECT_EQ(test::Row(r, 10), "按任意键继续.");
-}
-
 class SupersonicFlightRejects : public ::testing::TestWithParam<const char*> {};
 
 // 2 is accepted, just above it or below 0 is not.

@@ -100,17 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, BeatsPeriod,
 // The reference line is too long for the rest of row 6: it starts on row 7
 // and its last four bytes wrap onto row 8. The demonstration page repeats it
 // whole on row 1.
-TEST(Beats, ExplanationAndDemonstrationPages) {
-  const RunResult r = RunFromMenu("T{Enter}{wait 1}{text " + TempFile("expl.txt") + "} ", 1);
+// The explanation page is checked with the others' in
+// test_lessons_explanation_pages.cpp; the first entry's page repeats its
+// reference data whole.
+TEST(Beats, TheEntryPageRepeatsTheReferenceData) {
+  const RunResult r = RunFromMenu("T{Enter}{wait 1} ", 1);
   ASSERT_EQ(r.exit_code, 0) << r.fatal_message;
-  ASSERT_EQ(r.snapshots.size(), 1u);
-  const auto& page = r.snapshots[0].text;
-  EXPECT_EQ(page[2], "       高中物理力学微机演示");
-  EXPECT_EQ(page[4], "       谐振和拍");
-  EXPECT_EQ(page[5], "");
-  EXPECT_EQ(page[6], "参考数据:谐振:N1,N2=200,300;拍:N1,N2=800");
-  EXPECT_EQ(page[7], ",860");
-  EXPECT_EQ(page[9], "按任意键继续.");
   EXPECT_EQ(test::Row(r, 1), "参考数据:谐振:N1,N2=200,300;拍:N1,N2=800,860");
   EXPECT_EQ(test::Row(r, 2), "    频率N1= [800]?");
 }

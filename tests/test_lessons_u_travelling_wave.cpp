@@ -85,19 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         WaveCase{"Wavelength100", "100{Enter}{Enter}{Enter}", 57, 62, 520, 570, 545}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The reference line is too long for the rest of row 6: it starts on row 7
-// and wraps onto row 8.
-TEST(TravellingWave, ExplanationPage) {
-  const RunResult r = RunFromMenu("U{Enter}", 1);
-  ASSERT_EQ(r.exit_code, 0) << r.fatal_message;
-  EXPECT_EQ(test::Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(test::Row(r, 5), "       简谐波的波形");
-  EXPECT_EQ(test::Row(r, 6), "");
-  EXPECT_EQ(test::Row(r, 7), "参考数据:振幅A=30;频率N=200;周期P=0.1;位");
-  EXPECT_EQ(test::Row(r, 8), "相角B=0,90,180");
-  EXPECT_EQ(test::Row(r, 10), "按任意键继续.");
-}
-
 // The waveform is that of the instant 0, where the period drops out: the
 // picture below the prompts is the same for any accepted period.
 TEST(TravellingWave, PeriodDoesNotChangeTheCurve) {

@@ -132,16 +132,6 @@ TEST_F(StandingWave, NodesAndAntinodesOfFullSwing) {
   }
 }
 
-TEST(StandingWavePage, Explanation) {
-  const RunResult r = RunFromMenu("V{Enter}", 1);
-  ASSERT_EQ(r.exit_code, 0) << r.fatal_message;
-  EXPECT_EQ(test::Row(r, 3), "       高中物理力学微机演示");
-  EXPECT_EQ(test::Row(r, 5), "       驻波");
-  EXPECT_EQ(test::Row(r, 6), "");
-  EXPECT_EQ(test::Row(r, 7), "参考数据:振幅A=30;频率N=200;周期P=0.1");
-  EXPECT_EQ(test::Row(r, 10), "按任意键继续.");
-}
-
 // A key during a curve ends the lesson at once, without the exit prompt, and
 // is used up: the menu takes the Esc that follows and the program ends.
 TEST(StandingWaveKey, KeyDuringCurveEndsLesson) {
