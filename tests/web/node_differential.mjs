@@ -2,7 +2,8 @@
 // keys from bench/lesson_keys.txt, with the text grid and the screen written
 // before every key, must give the same text, the same pixels, the same exit
 // status and the same messages in both; and each lesson's --record GIF (giflib
-// natively, omggif under Node) the same frames: places, delays and pixels.
+// natively, omggif under Node) the same frames: places, delays and pixels;
+// and the same run table and series (--csv, --series) byte for byte.
 //
 // usage: node node_differential.mjs NATIVE_BINARY NODE_DRIVER_JS
 import { execFile } from 'node:child_process';
@@ -92,7 +93,8 @@ function samePixels(a, b) {
 async function compareLesson(root, { lesson, keys }) {
   const { script, snapshots } = withSnapshots('{wait 31}' + keys);
   const args = ['--headless', '--keys', script, '--after', '2', '--text', 'end.txt',
-                '--screenshot', 'end.png', '--record', 'run.gif'];
+                '--screenshot', 'end.png', '--record', 'run.gif', '--csv', 'runs.csv',
+                '--series', 'series.csv'];
   const dirs = { native: path.join(root, lesson, 'native'), node: path.join(root, lesson, 'node') };
   const [a, b] = await Promise.all([runIn(dirs.native, native, args),
                                     runIn(dirs.node, process.execPath, [nodeDriver, ...args])]);
@@ -113,6 +115,12 @@ async function compareLesson(root, { lesson, keys }) {
                                  : samePixels(fa, fb);
       if (!same) faults.push(`${name}.${ext} differs`);
     }
+  }
+  for (const name of ['runs.csv', 'series.csv']) {
+    const fa = path.join(dirs.native, name);
+    const fb = path.join(dirs.node, name);
+    if (!fs.existsSync(fa) || !fs.existsSync(fb)) faults.push(`${name} missing`);
+    else if (!fs.readFileSync(fa).equals(fs.readFileSync(fb))) faults.push(`${name} differs`);
   }
   const recording = sameRecording(path.join(dirs.native, 'run.gif'),
                                   path.join(dirs.node, 'run.gif'));
