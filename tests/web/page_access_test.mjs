@@ -397,6 +397,28 @@ describe('the hosted page', () => {
     }
   });
 
+  test('a new version replaces the kept one on the next visit with a network', { timeout: 60000 },
+       async () => {
+    const server = await serve();
+    const { context, page } = await openBrowser();
+    // The mark ends the document, after its <html> element.
+    const version = () => page.evaluate(() => (document.lastChild.nodeType === Node.COMMENT_NODE
+      ? document.lastChild.data : ''));
+    try {
+      await startPage(page, `${server.origin}/index.html`);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      assert.equal(await version(), '');
+      server.setVersion('second');
+      await startPage(page, `${server.origin}/index.html`);
+      assert.equal(await version(), 'second', 'the new version, not the kept one');
+      await server.close();
+      await startPage(page, `${server.origin}/index.html`);
+      assert.equal(await version(), 'second', 'with no network, the version kept last');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the one-file page keeps no service worker', { timeout: 60000 }, async () => {
     const { context, page } = await openBrowser();
     try {

@@ -101,11 +101,14 @@ export async function eventually(read, ok, what, timeoutMs = 10000) {
 }
 
 // A server on 127.0.0.1 for the hosted page. `wasmType` is the type the
-// program is sent with, `missing` names files it pretends not to have.
+// program is sent with, `missing` names files it pretends not to have;
+// setVersion(mark) makes a new version of the page (index.html ends with
+// the comment <!--mark-->).
 export async function serve({ wasmType = 'application/wasm', missing = [] } = {}) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': wasmType, '.webmanifest': 'application/manifest+json',
                   '.png': 'image/png' };
+  let version = '';
   const server = http.createServer((req, res) => {
     const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
     const file = path.join(webDir, name);
@@ -114,11 +117,16 @@ export async function serve({ wasmType = 'application/wasm', missing = [] } = {}
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-cache' });
+    if (name === 'index.html' && version) {
+      res.end(fs.readFileSync(file, 'utf8') + `<!--${version}-->\n`);
+      return;
+    }
     fs.createReadStream(file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
+    setVersion: (mark) => { version = mark; },
     // Gone, as when the network is: nothing answers any more.
     close: () => new Promise((resolve) => {
       server.close(resolve);
