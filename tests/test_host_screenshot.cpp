@@ -1,6 +1,8 @@
 // The window's pictures: a sharp 4:3 PNG of the screen, saved under a new
 // name in the pictures folder.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +144,61 @@ TEST(HostScreenshot, APictureTheFolderCannotTakeGoesToTheNextPlace) {
   EXPECT_EQ(fs::file_size(tmp + "/quillmere-L-2026-01-01-000000.gif"), 5u);
   fs::permissions(pictures, fs::perms::owner_all, fs::perm_options::add);
   fs::permissions(here, fs::perms::owner_all, fs::perm_options::add);
+  fs::remove_all(dir);
+}
+
+// A pictures folder on a full disk: the picture that does not fit goes,
+// whole, to the next place, and nothing half-written stays behind. Run in a
+// child with a tiny file system of its own (which needs root).
+TEST(HostScreenshot, APictureThatDoesNotFitGoesWholeToTheNextPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  std::string dir = (fs::path(testing::TempDir()) / "full-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string pictures = dir + "/Pictures", here = dir + "/here", tmp = dir + "/tmp";
+  for (const std::string& d : {pictures, here, tmp}) fs::create_directory(d);
+  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "XDG_PICTURES_DIR") return pictures;
+    if (std::string(name) == "TMPDIR") return tmp;
+    return std::nullopt;
+  };
+  const std::string big(200 * 1024, 'g');
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", pictures.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(7);
+    if (chdir(here.c_str()) != 0) _exit(4);
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mday = 1;
+    std::string error, passed;
+    const std::string path = SavePicture("L", t, ".gif", big, env, error, &passed);
+    const bool left = !fs::is_empty(pictures);
+    const std::string msg = path + "\n" + passed + "\n" + error + (left ? "\nleft" : "");
+    if (::write(out[1], msg.data(), msg.size()) < 0) _exit(5);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 7) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no small file system could be mounted here";
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  const std::string name = "quillmere-L-2026-01-01-000000.gif";
+  // The next place is the current folder.
+  EXPECT_EQ(msg, here + "/" + name + "\ncannot write " + pictures + "/" + name +
+                     ": No space left on device\n");
+  EXPECT_EQ(fs::file_size(here + "/" + name), big.size());
   fs::remove_all(dir);
 }
 
