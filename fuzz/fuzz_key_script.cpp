@@ -66,7 +66,7 @@ std::string Write(const std::vector<ScriptItem>& items) {
         out += (it.kind == ScriptItem::Kind::Shot ? "{shot " : "{text ") + it.file + "}";
         break;
       case ScriptItem::Kind::WaitSteps:
-        out += "{wait " + std::to_string(it.steps) + "t}";
+        out += "{wait " + std::to_string(it.steps) + (it.looked ? "t+}" : "t}");
         break;
       case ScriptItem::Kind::Step:
         out += "{step}";
@@ -83,7 +83,8 @@ bool Same(const std::vector<ScriptItem>& a, const std::vector<ScriptItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].kind != b[i].kind || a[i].key != b[i].key || a[i].wait_s != b[i].wait_s ||
-        a[i].file != b[i].file || a[i].steps != b[i].steps || a[i].clock_ms != b[i].clock_ms)
+        a[i].file != b[i].file || a[i].steps != b[i].steps || a[i].looked != b[i].looked ||
+        a[i].clock_ms != b[i].clock_ms)
       return false;
   return true;
 }

@@ -17,7 +17,7 @@ namespace {
 
 TEST(KeyScriptSteps, ParseAndSpellBackTheSame) {
   const KeyScript s =
-      ParseKeyScript("{clock 09:59:58.250}{wait 0t}a{wait 1573040t}{step}{chr 1}{scan 73}");
+      ParseKeyScript("{clock 09:59:58.250}{wait 0t}a{wait 1573040t+}{step}{chr 1}{scan 73}");
   const std::vector<ScriptItem> items = s.Items();
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[0].kind, ScriptItem::Kind::Clock);
@@ -25,6 +25,8 @@ TEST(KeyScriptSteps, ParseAndSpellBackTheSame) {
   EXPECT_EQ(items[1].kind, ScriptItem::Kind::WaitSteps);
   EXPECT_EQ(items[1].steps, 0);
   EXPECT_EQ(items[3].steps, 1573040);
+  EXPECT_FALSE(items[1].looked);
+  EXPECT_TRUE(items[3].looked);
   EXPECT_EQ(items[4].kind, ScriptItem::Kind::Step);
   EXPECT_EQ(items[5].key, "\x01");
   EXPECT_EQ(items[6].key, ExtendedKey(scan::kPageUp));
@@ -117,6 +119,25 @@ TEST(KeyScriptSteps, AWaitInStepsCountsFromTheReadOfTheKeyBefore) {
   const std::vector<KeyRead> midnight = ReadsOf("{wait 30t}x", 86400000 - 1000);
   ASSERT_EQ(midnight.size(), 1u);
   EXPECT_EQ(midnight[0].step - (kTicksPerDay - 19), 30);
+}
+
+TEST(KeyScriptSteps, APlusWaitsForTheProgramToFindNoKeyFirst) {
+  // Lesson I's first page reads its key, then looks again for the key's
+  // repeats: a key there at once is taken for one and thrown away; after
+  // that look it reaches the length prompt, and the default swings.
+  auto run = [](const char* wait) {
+    DriverOptions o;
+    o.headless = true;
+    o.keys = std::string("x{wait 2}I{Enter}{wait 1} ") + wait + "{Enter}";
+    o.after_s = 2;
+    return RunHeadless(o);
+  };
+  const RunResult at_once = run("{wait 0t}");
+  EXPECT_EQ(at_once.text[3].find("周期"), std::string::npos) << at_once.text[3];
+  ASSERT_TRUE(at_once.cursor.has_value());  // the prompt still waits
+  const RunResult after_look = run("{wait 0t+}");
+  EXPECT_NE(after_look.text[3].find("周期 T= 3.5"), std::string::npos) << after_look.text[3];
+  EXPECT_FALSE(after_look.cursor.has_value());
 }
 
 TEST(KeyScriptSteps, AStepHoldsTheNextItemsToTheEndOfTheNextStep) {

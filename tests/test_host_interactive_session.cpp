@@ -79,6 +79,25 @@ struct SimulatedBackend {
               return std::string("saved runs.csv");
             },
         .recording_place = [this] { return recording_place; },
+        .copy_link =
+            [this](char letter, const std::vector<std::string>& entries) {
+              copied.emplace_back(1, letter);
+              for (const std::string& e : entries) copied.back() += "," + e;
+              return std::string("copied");
+            },
+        .save_session =
+            [this](std::string_view, const std::tm&, const std::string& script) {
+              program_us_at_save.push_back(session.ProgramMicros());
+              saved_script = script;
+              now_us += save_cost_us;
+              program_us_at_save.push_back(session.ProgramMicros());
+              return std::string("saved keys.txt");
+            },
+        .link_changed =
+            [this](char letter, const std::vector<std::string>& entries) {
+              links.emplace_back(1, letter);
+              for (const std::string& e : entries) links.back() += "," + e;
+            },
     };
   }
 
@@ -98,6 +117,9 @@ struct SimulatedBackend {
     std::string scene, table, series;
   };
   std::vector<SavedTables> saved_tables;
+  std::vector<std::string> copied;  // "E,60,45": each link handed out
+  std::vector<std::string> links;   // each change of the link
+  std::string saved_script;
   std::vector<std::int64_t> waits;
   // Runs in each wait, after the clock has moved on.
   std::function<void(SimulatedBackend&)> while_waiting;
@@ -555,6 +577,146 @@ TEST(HostSession, SaveDataHandsOverTheTablesAsPublished) {
   b.session.Poll(false, Reading::Keys, keys);
   EXPECT_EQ(b.saved_tables.size(), 1u);
   EXPECT_TRUE(keys.empty());
+}
+
+}  // namespace
+}  // namespace qm::host
+
+namespace qm::host {
+namespace {
+
+// The program's clock step now, as the program reads it.
+std::uint32_t Step(const SimulatedBackend& b) { return b.session.ClockTicks(); }
+
+TEST(HostSessionStep, WhileFrozenOneStepMovesTheClockToTheNextStepAndHoldsOnceTheProgramWaits) {
+  SimulatedBackend b({});
+  std::deque<std::string> keys;
+  b.now_us = 1 * kS + 20 * kMs;  // inside a step
+  b.session.ApplyControl(Control::Freeze);
+  const std::uint32_t frozen = Step(b);
+  const std::int64_t frozen_us = b.session.ProgramMicros();
+  // While running a step does nothing; frozen, the first asks for one.
+  int waits = 0;
+  b.while_waiting = [&](SimulatedBackend& s) {
+    if (++waits == 1) {
+      s.session.ApplyControl(Control::Step);
+      s.session.ApplyControl(Control::Step);  // not heaped on the first
+    }
+  };
+  b.session.Poll(true, Reading::Clock, keys);
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(Step(b), frozen + 1);
+  // The first moment of that step: a microsecond less is the step before.
+  const std::int64_t stepped_us = b.session.ProgramMicros();
+  EXPECT_GT(stepped_us, frozen_us);
+  EXPECT_TRUE(b.session.State().Frozen());
+  // The program works on the step: busy polls are not held; time stands.
+  b.now_us += 5 * kS;
+  b.session.Poll(false, Reading::Clock, keys);
+  b.session.Poll(false, Reading::Keys, keys);
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(b.session.ProgramMicros(), stepped_us);
+  // Once it waits (an idle poll) it is held again; a key typed meanwhile
+  // waits for the resume.
+  b.while_waiting = [&](SimulatedBackend& s) {
+    if (++waits == 2) s.session.TypeKey("x");
+    if (waits == 3) s.session.ApplyControl(Control::Freeze);
+  };
+  b.session.Poll(true, Reading::Clock, keys);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(keys, std::deque<std::string>{"x"});
+  EXPECT_EQ(b.session.ProgramMicros(), stepped_us);
+  // Not frozen, a step asks for nothing.
+  b.session.ApplyControl(Control::Step);
+  b.now_us += 1 * kS;
+  EXPECT_EQ(b.session.ProgramMicros(), stepped_us + 1 * kS);
+}
+
+TEST(HostSessionStep, HeldTheStepKeyRepeatsAndTheOtherControlsDoNot) {
+  for (const char letter : {'o', 'p', 'g', 'r', 'l', 'k'}) {
+    KeyEvent e{KeyName::Letter, letter, {.ctrl = true}, true};
+    EXPECT_EQ(TranslateKeyDown(e).control.has_value(), letter == 'o') << letter;
+  }
+}
+
+TEST(HostSessionLink, TheLinkHoldsTheEntriesTheLessonTookAndCopiesThem) {
+  SessionSetup setup;
+  setup.options.lesson_letter = [](std::string_view mark) {
+    return mark == "LessonObliqueThrow" ? 'E' : '\0';
+  };
+  SimulatedBackend b(setup);
+  b.session.ApplyControl(Control::CopyLink);
+  b.session.SetScene("LessonObliqueThrow");
+  b.session.NumberEntered("60");
+  b.session.NumberEntered("99");
+  b.session.Bell();  // the lesson's input error: 99 is not part of the run
+  b.session.ShowEntryCursor(EntryCursor{2, 8, false});
+  b.session.NumberEntered("45");
+  b.session.ShowEntryCursor(EntryCursor{3, 8, false});
+  b.session.Bell();  // a bell at a later prompt refuses nothing taken
+  b.session.ApplyControl(Control::CopyLink);
+  b.session.SetScene("MainProgram");  // the menu keeps the last lesson's link
+  b.session.ApplyControl(Control::CopyLink);
+  b.session.SetScene("LessonObliqueThrow");  // a new run starts afresh
+  b.session.ApplyControl(Control::CopyLink);
+  EXPECT_EQ(b.copied, (std::vector<std::string>{std::string(1, '\0'), "E,60,45", "E,60,45", "E"}));
+  EXPECT_EQ(b.links, (std::vector<std::string>{"E", "E,60", "E,60,99", "E,60", "E,60,45", "E"}));
+  EXPECT_EQ(b.titles.back().find("copied") != std::string::npos, true) << b.titles.back();
+}
+
+TEST(HostSessionKeys, ASavedSessionHoldsEveryKeyAtTheStepItWasReadAndTakesNoneOfTheClock) {
+  SessionSetup setup;
+  setup.start_tod_us = 10LL * 3600 * kS;  // in the step that began at 09:59:59.981
+  setup.hold_clock_while_saving = true;
+  SimulatedBackend b(setup);
+  std::deque<std::string> keys;
+  b.session.TypeKey("a");
+  b.session.Poll(false, Reading::Keys, keys);  // "a" handed over at step 0
+  keys.clear();                                // and read
+  b.now_us = 1 * kS;
+  b.session.TypeKey("{");
+  b.session.Poll(false, Reading::Keys, keys);  // "a" noted as read at step 0
+  b.now_us = 2 * kS;
+  b.session.Poll(false, Reading::Keys, keys);  // "{" not read yet
+  keys.clear();
+  b.now_us = 3 * kS;
+  b.save_cost_us = 1 * kS;
+  b.while_waiting = [](SimulatedBackend& s) { s.session.ApplyControl(Control::SaveSession); };
+  b.session.Poll(true, Reading::Keys, keys);  // saved while the program waits
+  // "a" was read at the start's step, "{" after the poll at 2 s; the end
+  // runs to the step after the one shown at the save.
+  auto steps = [&](std::int64_t us) { return StepCountAt(setup.start_tod_us + us); };
+  ASSERT_EQ(b.program_us_at_save.size(), 2u);
+  const std::int64_t saved_at = b.program_us_at_save[0];  // in the poll's wait
+  EXPECT_EQ(b.program_us_at_save[1], saved_at);           // the save took none of it
+  EXPECT_EQ(b.saved_script, "{clock 09:59:59.981}\n{wait 0t}a{wait " +
+                                std::to_string(steps(2 * kS) - steps(0)) + "t}{{{wait " +
+                                std::to_string(steps(saved_at) + 1 - steps(2 * kS)) + "t}\n");
+  EXPECT_EQ(b.titles.back(), "Quillmere - saved keys.txt");
+}
+
+TEST(HostSessionKeys, APreparedStartTypesOnlyWhereTheProgramTakesItAndNotWhileFrozen) {
+  SessionSetup setup;
+  setup.options.prepared = PreparedStart{'I', "LessonPendulum", true, {"250"}};
+  SimulatedBackend b(setup);
+  std::deque<std::string> keys;
+  b.session.SetScene("TitleSequence");
+  b.session.ApplyControl(Control::Freeze);
+  b.while_waiting = [](SimulatedBackend& s) { s.session.ApplyControl(Control::Freeze); };
+  b.now_us = 1 * kS;
+  b.session.Poll(true, Reading::Clock, keys);  // released from the freeze: types now
+  EXPECT_EQ(keys, std::deque<std::string>{" "});
+  b.while_waiting = nullptr;
+  b.session.SetScene("MainProgram");
+  b.session.Poll(false, Reading::Keys, keys);  // the title's key is still unread
+  EXPECT_EQ(keys, std::deque<std::string>{" "});
+  keys.clear();                                // read: the title ends
+  b.session.Poll(false, Reading::Keys, keys);  // the menu's first look finds nothing
+  EXPECT_TRUE(keys.empty());
+  b.session.Poll(false, Reading::Clock, keys);  // a look at the clock types nothing
+  EXPECT_TRUE(keys.empty());
+  b.session.Poll(false, Reading::Keys, keys);
+  EXPECT_EQ(keys, std::deque<std::string>{"I"});
 }
 
 }  // namespace

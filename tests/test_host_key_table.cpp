@@ -69,7 +69,9 @@ TEST(HostKeyTable, KeyPressesGiveTheirKeyStrings) {
       {"Ctrl+F5", KeyName::F5, 0, kCtrl, ExtendedKey(98)},
       {"Alt+F10", KeyName::F10, 0, kAlt, ExtendedKey(113)},
       {"Alt wins over Ctrl on F keys", KeyName::F2, 0, kCtrlAlt, ExtendedKey(105)},
-      {"Ctrl+A", KeyName::Letter, 'a', kCtrl, std::string(1, '\x01')},
+      {"Ctrl+C", KeyName::Letter, 'c', kCtrl, std::string(1, '\x03')},
+      {"Ctrl+Z", KeyName::Letter, 'z', kCtrl, std::string(1, '\x1a')},
+      {"Ctrl+H is Backspace's code", KeyName::Letter, 'h', kCtrl, std::string(1, '\x08')},
       {"Ctrl+Z", KeyName::Letter, 'z', kCtrl, std::string(1, '\x1a')},
       {"a plain letter types text instead", KeyName::Letter, 'a', kNone, ""},
       {"Ctrl+Alt+letter is text (AltGr)", KeyName::Letter, 'q', kCtrlAlt, ""},
@@ -146,12 +148,40 @@ TEST(HostKeyTable, CtrlSSavesTheTables) {
       {"Ctrl+S held down", 's', kCtrl, true, std::nullopt, ""},
       {"AltGr+S", 's', kCtrlAlt, false, std::nullopt, ""},
       {"S alone is text", 's', kNone, false, std::nullopt, ""},
-      {"Ctrl+R is still its code", 'r', kCtrl, false, std::nullopt, std::string(1, '\x12')},
+      {"Ctrl+C is still its code", 'c', kCtrl, false, std::nullopt, std::string(1, '\x03')},
   };
   for (const Case& c : cases) {
     const KeyAction got = TranslateKeyDown({KeyName::Letter, c.letter, c.mods, c.repeat});
     EXPECT_EQ(got.control, c.control) << c.what;
     EXPECT_EQ(Show(got.key), Show(c.key)) << c.what;
+  }
+}
+
+TEST(HostKeyTable, EveryControlHasACtrlLetterChordToo) {
+  // For keyboards without Pause, Scroll Lock or function keys (laptops,
+  // Chromebooks): each chord gives its control and types nothing; with
+  // Alt (AltGr) it is text again.
+  const std::pair<char, Control> kChords[] = {
+      {'f', Control::FullScreen}, {'p', Control::Freeze},      {'o', Control::Step},
+      {'d', Control::Slower},     {'u', Control::Faster},      {'g', Control::Screenshot},
+      {'r', Control::Record},     {'b', Control::Palette},     {'a', Control::Mute},
+      {'l', Control::CopyLink},   {'k', Control::SaveSession},
+  };
+  for (const auto& [letter, control] : kChords) {
+    const KeyAction got = TranslateKeyDown({KeyName::Letter, letter, kCtrl, false});
+    EXPECT_EQ(got.control, control) << letter;
+    EXPECT_EQ(Show(got.key), Show("")) << letter;
+    EXPECT_EQ(TranslateKeyDown({KeyName::Letter, letter, kCtrlAlt, false}).control, std::nullopt)
+        << letter;
+    // Held, only the step repeats: one step after another.
+    EXPECT_EQ(TranslateKeyDown({KeyName::Letter, letter, kCtrl, true}).control.has_value(),
+              control == Control::Step)
+        << letter;
+  }
+  // The letters that stay the program's: the editing codes and the
+  // browser's own shortcuts among them.
+  for (const char letter : {'h', 'i', 'm', 'n', 't', 'w', 'q', 'c', 'v', 'x', 'z'}) {
+    EXPECT_EQ(ControlOfCtrlLetter(letter), std::nullopt) << letter;
   }
 }
 

@@ -62,7 +62,7 @@ TEST(WebKeys, BrowserKeyNamesGiveTheWindowsKeyStrings) {
       {"-", 0, {"-"}},
       {" ", 0, {" "}},
       {"%", kShift, {"%"}},
-      {"a", kCtrl, {std::string(1, '\x01')}},
+      {"c", kCtrl, {std::string(1, '\x03')}},
       {"Z", kCtrl | kShift, {std::string(1, '\x1a')}},
       // Keys that type nothing the program reads.
       {"Shift", kShift, {}},
@@ -93,11 +93,26 @@ TEST(WebKeys, TheWindowsControlKeysAreControlsAndNoKeys) {
     Control want;
   };
   const Case cases[] = {
-      {"Pause", 0, Control::Freeze},        {"F12", 0, Control::Screenshot},
-      {"F12", kShift, Control::Record},     {"F11", kCtrl, Control::Slower},
-      {"F12", kCtrl, Control::Faster},      {"F11", kShift, Control::Palette},
-      {"ScrollLock", 0, Control::Mute},     {"F11", 0, Control::FullScreen},
+      {"Pause", 0, Control::Freeze},
+      {"F12", 0, Control::Screenshot},
+      {"F12", kShift, Control::Record},
+      {"F11", kCtrl, Control::Slower},
+      {"F12", kCtrl, Control::Faster},
+      {"F11", kShift, Control::Palette},
+      {"ScrollLock", 0, Control::Mute},
+      {"F11", 0, Control::FullScreen},
       {"Enter", kAlt, Control::FullScreen},
+      // The same on any keyboard, with Ctrl and a letter, either case.
+      {"p", kCtrl, Control::Freeze},
+      {"d", kCtrl, Control::Slower},
+      {"u", kCtrl, Control::Faster},
+      {"g", kCtrl, Control::Screenshot},
+      {"R", kCtrl | kShift, Control::Record},
+      {"b", kCtrl, Control::Palette},
+      {"a", kCtrl, Control::Mute},
+      {"f", kCtrl, Control::FullScreen},
+      {"l", kCtrl, Control::CopyLink},
+      {"k", kCtrl, Control::SaveSession},
   };
   for (const Case& c : cases) {
     const KeyPress press = TranslateBrowserKey(c.name, c.mods, false);
@@ -106,6 +121,9 @@ TEST(WebKeys, TheWindowsControlKeysAreControlsAndNoKeys) {
     // Holding a control key acts once.
     EXPECT_FALSE(TranslateBrowserKey(c.name, c.mods, true).control) << c.name;
   }
+  // The step acts at each repeat of a held key.
+  EXPECT_EQ(TranslateBrowserKey("o", kCtrl, false).control, Control::Step);
+  EXPECT_EQ(TranslateBrowserKey("o", kCtrl, true).control, Control::Step);
 }
 
 }  // namespace

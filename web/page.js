@@ -12,6 +12,8 @@
   const failed = document.getElementById('failed');
   const strip = document.getElementById('keystrip');
   const live = document.getElementById('live');
+  const notice = document.getElementById('notice');
+  let linkQuery = '';     // ?lesson=X&entries=A,B of the lesson run now
   // Desynchronized: the canvas reaches the screen without waiting for the
   // page's compositing, which costs the processor much less.
   const draw2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
@@ -114,6 +116,8 @@
   const ctrlKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End',
                             'PageUp', 'PageDown', 'Insert', 'Delete']);
 
+  const controlLetters = /^[pogrdubalk]$/i;
+
   function modifierBits(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
   }
@@ -134,6 +138,8 @@
     if (e.ctrlKey && !e.altKey && ctrlKeys.has(e.key)) return false;
     // Ctrl+S saves the lessons' tables, not the page.
     if (e.ctrlKey && !e.altKey && (e.key === 's' || e.key === 'S')) return false;
+    // The classroom controls on any keyboard: Ctrl with these letters.
+    if (e.ctrlKey && !e.altKey && controlLetters.test(e.key)) return false;
     return e.ctrlKey || e.altKey;
   }
 
@@ -164,7 +170,8 @@
   }
 
   document.addEventListener('keydown', (e) => {
-    if (e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) {
+    const ctrlF = e.ctrlKey && !e.altKey && !e.metaKey && (e.key === 'f' || e.key === 'F');
+    if ((e.key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) || ctrlF) {
       e.preventDefault();
       if (!e.repeat) toggleFullScreen();
       return;
@@ -444,6 +451,18 @@
       title: (text) => {
         document.title = text;
       },
+      prepared: () => {
+        const q = new URLSearchParams(location.search);
+        return { lesson: q.get('lesson'), entries: q.get('entries') };
+      },
+      notice: (text) => {
+        notice.textContent = text;
+        notice.hidden = false;
+      },
+      link: (query) => {
+        linkQuery = query;
+      },
+      copyLink: () => copyText(link()),
       soundState: (frozen, muted) => {
         soundFrozen = frozen;
         soundMuted = muted;
@@ -581,7 +600,34 @@
     return new TextDecoder().decode(Module.HEAPU8.subarray(at, at + n));
   }
 
+  // The address that reopens the lesson run now with the entries typed in
+  // it (the page's own address without a query before any lesson).
+  function link() {
+    return location.href.split(/[?#]/)[0] + linkQuery;
+  }
+
+  function copyText(text) {
+    const fallback = () => {
+      const area = document.createElement('textarea');
+      area.value = text;
+      document.body.appendChild(area);
+      area.select();
+      try {
+        document.execCommand('copy');
+      } catch (e) {
+        // nothing more to try; the link is still in window.quillmere.link()
+      }
+      area.remove();
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(fallback);
+    } else {
+      fallback();
+    }
+  }
+
   window.quillmere = Object.freeze({
+    link: link,               // the address that reopens the current lesson with its entries
     ready: ready,             // resolves at the first frame
     exited: exited,           // resolves with the exit status when the program ends
     screenshot: screenshot,   // a promise of a PNG Blob of the screen

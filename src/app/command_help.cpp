@@ -16,7 +16,9 @@ std::string ControlKeys() {
   std::string out;
   for (const host::ControlHelp& h : host::ControlKeysHelp()) {
     std::string line = std::string("  ") + h.keys;
-    line.resize(std::max<std::size_t>(line.size() + 1, 23), ' ');
+    // Keys too long for the column stand on a line of their own.
+    if (line.size() > 22) line += "\n";
+    line.resize(line.back() == '\n' ? line.size() + 23 : 23, ' ');
     out += line + h.what + "\n";
   }
   return out;
@@ -57,7 +59,8 @@ std::string HelpText() {
          "                       write the screen or the text grid when reached;\n"
          "                       {chr N} and {scan N} are any key by its code; {wait Nt}\n"
          "                       holds the next key until N clock steps after the read\n"
-         "                       of the one before; {step} lets the clock run one step;\n"
+         "                       of the one before ({wait Nt+}: and a look at the keys\n"
+         "                       that found none); {step} lets the clock run one step;\n"
          "                       a first {clock HH:MM:SS.mmm} sets the start (a saved\n"
          "                       session is such a script)\n"
          "  --keys-file FILE     the key script from a file of at most 64 MiB (line\n"

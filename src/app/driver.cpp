@@ -389,6 +389,7 @@ int RunMain(int argc, char** argv) {
   window.controls.palette = options->palette;
   window.controls.muted = options->mute;
   window.lesson_letter = LessonLetterOfMark;
+  window.prepared = options->prepared;
   std::unique_ptr<Platform> platform = MakeSdlPlatform(window, error);
   if (!platform) {
     std::cerr << "quillmere: " << error << "\n";

@@ -1,8 +1,11 @@
 // The program in a web page: no command line, the browser backend with the
 // page's settings, and the page told how it ended.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/prepared_args.h"
 #include "app/run_program.h"
 #include "console/glyphs.h"
 #include "platform/web/web_platform.h"
@@ -12,6 +15,20 @@ int main() {
   qm::host::SessionOptions options;
   options.controls = qm::PageSettings();
   options.lesson_letter = qm::LessonLetterOfMark;
+  // A prepared start from the address; one that is wrong is said over the
+  // title in the address's own words, and the program starts as usual.
+  std::optional<std::string> lesson, entries;
+  qm::PagePreparedStart(lesson, entries);
+  std::string error;
+  options.prepared = qm::ParsePreparedStart(lesson, entries, error);
+  if (!error.empty()) {
+    for (const auto& [flag, word] :
+         {std::pair{"--lesson", "lesson="}, std::pair{"--entries", "entries="}}) {
+      for (std::size_t at; (at = error.find(flag)) != std::string::npos;)
+        error.replace(at, std::string(flag).size(), word);
+    }
+    qm::ShowPageNotice(error);
+  }
   // The page's live text reads the Console's text grid, once it exists.
   const qm::Console* console = nullptr;
   qm::WebWords words;

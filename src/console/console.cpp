@@ -734,7 +734,10 @@ float Console::InputNumber() {
     PrintText("? ");
     const std::string entry = EditEntry();
     const EntryValue v = ConvertEntry(entry);
-    if (v.status == EntryValue::Status::Ok) return v.value;
+    if (v.status == EntryValue::Status::Ok) {
+      platform_.NumberEntered(entry);
+      return v.value;
+    }
     LineEnd();
     if (v.status == EntryValue::Status::Overflow) {
       PrintText("Overflow");

@@ -152,6 +152,11 @@ class Platform {
   // the plane never holds it. Called only on a change; cheap.
   virtual void ShowEntryCursor(const std::optional<EntryCursor>& cursor) { (void)cursor; }
 
+  // The number entry took `text` as a number (the lesson's own test of it
+  // comes after). A backend may keep it, to say how the lesson was run.
+  // Cheap.
+  virtual void NumberEntered(std::string_view text) { (void)text; }
+
   // The procedure now running, as named in a fault report ("MainProgram",
   // "TitleSequence", a lesson's procedure): a backend may name the pictures
   // it saves after it. Cheap.

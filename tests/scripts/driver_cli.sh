@@ -69,7 +69,9 @@ grep -Eqx 'quillmere [0-9]+\.[0-9]+\.[0-9]+' "$dir/out" && [ "$(wc -l <"$dir/out
 check "help" 0 --help
 for word in --headless --keys --keys-file --screenshot --text --after --clock --version \
             --help F11 Alt+Enter Esc Enter "Exit status" --record --cursor --palette --speed \
-            --mute --lang Pause F12 Shift+F12 Ctrl+F11 Ctrl+F12 Shift+F11 "Scroll Lock"; do
+            --mute --lang Pause F12 Shift+F12 Ctrl+F11 Ctrl+F12 Shift+F11 "Scroll Lock" \
+            --lesson --entries Ctrl+P Ctrl+O Ctrl+D Ctrl+U Ctrl+G Ctrl+R Ctrl+B Ctrl+A Ctrl+F \
+            Ctrl+L Ctrl+K; do
   grep -q -- "$word" "$dir/out" || { echo "FAIL --help does not mention $word"; fail=1; }
 done
 [ -s "$dir/err" ] && { echo "FAIL --help wrote to standard error"; fail=1; }

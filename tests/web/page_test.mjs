@@ -434,3 +434,113 @@ describe('the guide beside the page', () => {
     }
   });
 });
+
+// --- a prepared lesson in one link ------------------------------------------------------
+
+function headlessRun(args) {
+  const file = path.join(scratch, `headless-${shots++}.png`);
+  execFileSync(native, ['--headless', ...args, '--screenshot', file]);
+  return PNG.sync.read(fs.readFileSync(file));
+}
+
+describe('a prepared lesson from its link', () => {
+  test('?lesson=&entries= opens the lesson with its entries typed, as the headless driver does', { timeout: 180000 }, async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      // Lesson H: its three pages passed over, the first prompt waits.
+      await startPage(page, `${oneFile}?lesson=H`);
+      await expectScreen(page, headlessRun(['--lesson', 'H', '--after', '2']), 'lesson H at its prompt');
+      assert.match(await page.evaluate(() => window.quillmere.link()), /quillmere\.html\?lesson=H$/);
+      // Lesson E with 60 and 45: its throw in vacuum, then its third prompt.
+      await startPage(page, `${oneFile}?lesson=E&entries=60,45`);
+      await expectScreen(page, headlessRun(['--lesson', 'E', '--entries', '60,45', '--after', '20']),
+                         'lesson E thrown at 60 and 45');
+      assert.match(await page.evaluate(() => window.quillmere.link()),
+                   /quillmere\.html\?lesson=E&entries=60,45$/);
+      // The person types on: the link follows the entries taken.
+      await type(page, 'x', '.', '8', 'Enter');
+      assert.match(await page.evaluate(() => window.quillmere.link()), /\?lesson=E&entries=60,45,\.8$/);
+      // The button and Ctrl+L copy it; the title says so.
+      await page.click('#tools button[data-key="l"]');
+      assert.match(await page.title(), /link copied/);
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a wrong link is said over the title and the program starts as usual', { timeout: 120000 }, async () => {
+    const { context, page } = await openBrowser();
+    try {
+      for (const [query, said] of [['?lesson=W', /lesson= is one letter from A to V, not 'W'/],
+                                   ['?lesson=E&entries=6x', /entries= is a list of numbers.*'6x'/],
+                                   ['?entries=3', /entries= goes with lesson=/]]) {
+        await startPage(page, oneFile + query);
+        assert.match(await page.textContent('#notice'), said);
+        assert.equal(await page.isVisible('#notice'), true);
+      }
+      await type(page, 'x', 'x');
+      await expectScreen(page, headlessPixels('x'), 'the menu');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('every control has its Ctrl chord; a saved session replays headless to the same screen', { timeout: 180000 }, async () => {
+    const { context, page, messages } = await openBrowser();
+    try {
+      await startPage(page, `${oneFile}?lesson=I&entries=250`);
+      await type(page, 'x');  // the page starts (sound may play); the lesson runs already
+      await page.waitForTimeout(2500);
+      const swinging = await pagePixels(page);
+      await page.waitForTimeout(300);
+      assert.notEqual(differingPixels(await pagePixels(page), swinging), 0, 'the pendulum swings');
+      // Ctrl+P freezes; Ctrl+O moves on a step at a time.
+      await type(page, 'Control+p');
+      assert.match(await page.title(), /paused/);
+      const held = await pagePixels(page);
+      let moved = false;
+      for (let i = 0; i < 6 && !moved; i++) {
+        await type(page, 'Control+o');
+        moved = differingPixels(await pagePixels(page), held) !== 0;
+      }
+      assert.ok(moved, 'six steps moved the pendulum');
+      const stepped = await pagePixels(page);
+      await page.waitForTimeout(700);
+      assert.equal(differingPixels(await pagePixels(page), stepped), 0, 'it stands between steps');
+      // Ctrl+K hands over the session; played headless it ends on this screen.
+      const [keys] = await Promise.all([page.waitForEvent('download'), type(page, 'Control+k')]);
+      assert.match(keys.suggestedFilename(), /^quillmere-I-\d{4}-\d\d-\d\d-\d{6}\.txt$/);
+      const session = path.join(scratch, 'session.txt');
+      fs.copyFileSync(await keys.path(), session);
+      const replayed = headlessRun(['--keys-file', session, '--after', '0']);
+      assert.equal(differingPixels(replayed, stepped), 0, 'the replay ends on the page\'s screen');
+      // The other chords, each as its key.
+      const [shot] = await Promise.all([page.waitForEvent('download'), type(page, 'Control+g')]);
+      assert.match(shot.suggestedFilename(), /\.png$/);
+      await type(page, 'Control+p');
+      assert.doesNotMatch(await page.title(), /paused/);
+      await type(page, 'Control+d');
+      assert.match(await page.title(), /1\/2 speed/);
+      await type(page, 'Control+u');
+      assert.doesNotMatch(await page.title(), /speed/);
+      await type(page, 'Control+r');
+      assert.match(await page.title(), /recording/);
+      const [gif] = await Promise.all([page.waitForEvent('download'), type(page, 'Control+r')]);
+      assert.match(gif.suggestedFilename(), /\.gif$/);
+      await type(page, 'Control+b');
+      assert.match(await page.title(), /paper colours/);
+      await type(page, 'Control+a');
+      assert.match(await page.title(), /muted/);
+      await type(page, 'Control+l');
+      assert.match(await page.title(), /link copied/);
+      await type(page, 'Control+f');
+      assert.equal(await page.evaluate(() => document.fullscreenElement !== null), true, 'full screen');
+      await type(page, 'Control+f');
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'full screen left');
+      assert.deepEqual(messages, []);
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -110,6 +110,7 @@ void HeadlessPlatform::Poll(bool idle, Reading reading, std::deque<std::string>&
     key_unread_ = false;
     ready_ms_ = now_ms_ + kKeyGapMs;
     last_read_step_ = last_poll_step_;
+    looked_step_ = -1;
   }
   if (Typing()) {
     const bool may_type = !key_unread_ && now_ms_ >= ready_ms_;
@@ -125,6 +126,8 @@ void HeadlessPlatform::Poll(bool idle, Reading reading, std::deque<std::string>&
     end_ms_ = std::max(now_ms_, typed_ms_ + after_ms_);
   if (!Typing()) TakeScriptItems(keys);
   last_poll_step_ = StepCountAt(now_ms_);
+  // The program looks at the keyboard now and finds nothing.
+  if (reading == Reading::Keys && keys.empty() && !key_unread_) looked_step_ = last_poll_step_;
   if (end_ms_ >= 0 && now_ms_ >= end_ms_) throw StopRequested{};
 }
 
@@ -135,11 +138,15 @@ void HeadlessPlatform::TakeScriptItems(std::deque<std::string>& keys) {
     // A wait in clock steps counts from the read of the key before: it
     // replaces the typing pause rather than following it.
     if (item.kind != ScriptItem::Kind::WaitSteps && now_ms_ < ready_ms_) break;
+    // A key that came after an empty look waits for one in its step.
+    if (item.kind == ScriptItem::Kind::Key && look_for_step_ >= 0 && looked_step_ < look_for_step_)
+      break;
     next_ = peek;
     switch (item.kind) {
       case ScriptItem::Kind::Key:
         keys.push_back(KeyScript::KeyString(item.key));
         key_unread_ = true;
+        look_for_step_ = -1;
         break;
       case ScriptItem::Kind::Wait:
         ready_ms_ = std::max(ready_ms_, now_ms_) + item.wait_ms;
@@ -147,6 +154,7 @@ void HeadlessPlatform::TakeScriptItems(std::deque<std::string>& keys) {
         break;
       case ScriptItem::Kind::WaitSteps:
         ready_ms_ = MsAtStep(last_read_step_ + item.wait_ms);
+        look_for_step_ = item.looked ? last_read_step_ + item.wait_ms : -1;
         break;
       case ScriptItem::Kind::Step:
         // To the last millisecond of the next step: the program has had

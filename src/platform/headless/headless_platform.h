@@ -109,6 +109,8 @@ class HeadlessPlatform : public Platform {
   std::int64_t last_poll_step_ = 0;  // the step the program saw last
   std::int64_t last_read_step_ = 0;  // the step it read the last key at
   std::int64_t typed_ms_ = 0;        // when the typist gave its last key
+  std::int64_t looked_step_ = -1;    // an empty look at the keys since the read, at this step
+  std::int64_t look_for_step_ = -1;  // the next key waits for an empty look at this step
 
   // The readings since anything last happened, the latest last.
   bool skip_idle_loops_ = true;

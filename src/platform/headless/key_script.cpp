@@ -29,7 +29,8 @@ constexpr std::uint32_t kMaxFiles = 1u << 29;
 constexpr std::int64_t kMaxWaitMs = static_cast<std::int64_t>(kMaxWaitS * 1000);
 static_assert((kMaxWaitMs >> 16) < 0x4000);
 constexpr std::int64_t kMsPerDay = 86400LL * 1000;
-static_assert((kMsPerDay >> 16) < 0x1000 && (kMaxWaitSteps >> 16) < 0x4000);
+// A wait in steps keeps its steps doubled, the low bit saying `looked`.
+static_assert((kMsPerDay >> 16) < 0x1000 && ((2 * kMaxWaitSteps + 1) >> 16) < 0x4000);
 
 std::uint16_t Extended(int scan) { return static_cast<std::uint16_t>(kExtendedBit | scan); }
 
@@ -143,7 +144,7 @@ KeyScript::KeyScript(const std::vector<ScriptItem>& items) {
       case ScriptItem::Kind::WaitSteps:
         if (it.steps < 0 || it.steps > kMaxWaitSteps)
           throw ScriptError("key script: wait out of range");
-        AddTagged(kStepsTag, it.steps);
+        AddTagged(kStepsTag, it.steps * 2 + (it.looked ? 1 : 0));
         break;
       case ScriptItem::Kind::Step:
         data_->units.push_back(kStepTag);
@@ -170,7 +171,9 @@ KeyScript::Step KeyScript::Next(std::size_t& pos) const {
     s.kind = ScriptItem::Kind::Step;
   } else if (u < kWaitTag) {
     s.kind = ScriptItem::Kind::WaitSteps;
-    s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | data_->units[pos++];
+    const std::int64_t v = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | data_->units[pos++];
+    s.wait_ms = v >> 1;
+    s.looked = (v & 1) != 0;
   } else if (u < kFileTag) {
     s.kind = ScriptItem::Kind::Wait;
     s.wait_ms = (static_cast<std::int64_t>(u & 0x3FFF) << 16) | data_->units[pos++];
@@ -191,7 +194,10 @@ std::vector<ScriptItem> KeyScript::Items() const {
     it.kind = s.kind;
     if (s.kind == ScriptItem::Kind::Key) it.key = KeyString(s.key);
     if (s.kind == ScriptItem::Kind::Wait) it.wait_s = static_cast<double>(s.wait_ms) / 1000.0;
-    if (s.kind == ScriptItem::Kind::WaitSteps) it.steps = s.wait_ms;
+    if (s.kind == ScriptItem::Kind::WaitSteps) {
+      it.steps = s.wait_ms;
+      it.looked = s.looked;
+    }
     if (s.kind == ScriptItem::Kind::Clock) it.clock_ms = static_cast<std::uint32_t>(s.wait_ms);
     if (s.file) it.file = *s.file;
     items.push_back(std::move(it));
@@ -240,9 +246,10 @@ KeyScript ParseKeyScript(std::string_view script) {
       const std::string_view word = inner.substr(0, space);
       const std::string_view arg =
           space == std::string_view::npos ? std::string_view() : inner.substr(space + 1);
-      if (word == "wait" && !arg.empty() && arg.back() == 't') {
-        out.AddTagged(kStepsTag,
-                      ParseWhole(arg.substr(0, arg.size() - 1), 0, kMaxWaitSteps, inner));
+      const bool looked = arg.size() > 1 && arg.back() == '+' && arg[arg.size() - 2] == 't';
+      if (word == "wait" && !arg.empty() && (arg.back() == 't' || looked)) {
+        const std::string_view n = arg.substr(0, arg.size() - (looked ? 2 : 1));
+        out.AddTagged(kStepsTag, ParseWhole(n, 0, kMaxWaitSteps, inner) * 2 + (looked ? 1 : 0));
       } else if (word == "wait") {
         out.AddWait(ParseWaitMs(arg, inner));
       } else if (inner == "step") {

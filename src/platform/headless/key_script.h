@@ -25,7 +25,9 @@ struct ScriptItem {
   // WaitSteps holds the following items back until the clock has moved on
   // `steps` steps from the step at which the program read the previous key
   // (the start of the run for the first), with no typing gap: a saved
-  // session's keys come at the step they were read. Step holds them back
+  // session's keys come at the step they were read. With `looked` ({wait
+  // Nt+}) the next key comes only once the program, in that step, has also
+  // looked at the keyboard and found nothing since. Step holds them back
   // to the end of the next clock step. Clock sets the time of day the run
   // starts at and stands first.
   enum class Kind { Key, Wait, Shot, Text, WaitSteps, Step, Clock };
@@ -34,6 +36,7 @@ struct ScriptItem {
   double wait_s = 0;           // Wait, kept to the millisecond
   std::string file;            // Shot, Text
   std::int64_t steps = 0;      // WaitSteps
+  bool looked = false;         // WaitSteps: after an empty look at the keys
   std::uint32_t clock_ms = 0;  // Clock: milliseconds since midnight
 };
 
@@ -53,6 +56,7 @@ class KeyScript {
     ScriptItem::Kind kind = ScriptItem::Kind::Key;
     std::uint16_t key = 0;      // Key: KeyCode() of its key string
     std::int64_t wait_ms = 0;   // Wait; WaitSteps: the steps; Clock: ms since midnight
+    bool looked = false;        // WaitSteps
     const std::string* file{};  // Shot, Text
   };
 

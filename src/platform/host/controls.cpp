@@ -7,13 +7,16 @@ namespace qm::host {
 
 std::span<const ControlHelp> ControlKeysHelp() {
   static constexpr ControlHelp kHelp[] = {
-      {"F11, Alt+Enter", "full screen on and off"},
-      {"Pause/Break", "freeze the lesson (its clock and keys) and go on"},
-      {"Ctrl+F11, Ctrl+F12", "slower, faster: 1, 1/2, 1/4 or 1/8 of real time"},
-      {"F12", "save the screen as a PNG in the pictures folder"},
-      {"Shift+F12", "start and stop recording an animated GIF there"},
-      {"Shift+F11", "paper colours (black on white) and back"},
-      {"Scroll Lock", "sound off and on"},
+      {"F11, Alt+Enter, Ctrl+F", "full screen on and off"},
+      {"Pause/Break, Ctrl+P", "freeze the lesson (its clock and keys) and go on"},
+      {"Ctrl+O", "while frozen, one clock step on (held: step by step)"},
+      {"Ctrl+F11, Ctrl+F12; Ctrl+D, Ctrl+U", "slower, faster: 1, 1/2, 1/4 or 1/8 of real time"},
+      {"F12, Ctrl+G", "save the screen as a PNG in the pictures folder"},
+      {"Shift+F12, Ctrl+R", "start and stop recording an animated GIF there"},
+      {"Shift+F11, Ctrl+B", "paper colours (black on white) and back"},
+      {"Scroll Lock, Ctrl+A", "sound off and on"},
+      {"Ctrl+L", "copy a command line that reopens the lesson as typed"},
+      {"Ctrl+K", "save the keys so far as a script for --keys-file"},
       {"Ctrl+S", "save the run table and the series as CSV there"},
   };
   return kHelp;
@@ -55,6 +58,12 @@ ControlRequest Controls::Apply(Control c, std::int64_t real_us) {
       return ControlRequest::None;
     case Control::SaveData:
       return ControlRequest::SaveData;
+    case Control::Step:
+      return ControlRequest::Step;
+    case Control::CopyLink:
+      return ControlRequest::CopyLink;
+    case Control::SaveSession:
+      return ControlRequest::SaveSession;
   }
   return ControlRequest::None;
 }

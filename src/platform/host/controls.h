@@ -33,7 +33,16 @@ struct ControlSettings {
 };
 
 // What the backend must do after a control key, beyond what Controls did.
-enum class ControlRequest { None, ToggleFullScreen, SaveScreenshot, ToggleRecording, SaveData };
+enum class ControlRequest {
+  None,
+  ToggleFullScreen,
+  SaveScreenshot,
+  ToggleRecording,
+  Step,
+  CopyLink,
+  SaveSession,
+  SaveData,
+};
 
 class Controls {
  public:
@@ -47,6 +56,8 @@ class Controls {
   // Program microseconds since the start at real time `real_us`.
   std::int64_t ProgramMicros(std::int64_t real_us) const { return clock_.At(real_us); }
   const ProgramClock& Clock() const { return clock_; }
+  // While frozen, moves the program's clock on to `program_us` (a step).
+  void AdvanceFrozen(std::int64_t program_us) { clock_.AdvanceFrozen(program_us); }
   bool Frozen() const { return clock_.Frozen(); }
   int SpeedDivisor() const { return clock_.Divisor(); }
   PaletteKind Palette() const { return palette_; }

@@ -8,6 +8,7 @@
 #include "platform/host/program_clock.h"
 #include "platform/host/screenshot.h"
 #include "platform/host/screenshot_path.h"
+#include "platform/host/time_of_day.h"
 
 namespace qm::host {
 
@@ -26,7 +27,10 @@ InteractiveSession::InteractiveSession(SessionSetup setup, BackendCalls calls)
       hold_clock_while_saving_(setup.hold_clock_while_saving),
       busy_turn_us_(setup.busy_turn_us),
       title_(std::move(setup.shown_title)),
-      recording_limit_bytes_(setup.recording_limit_bytes) {}
+      recording_limit_bytes_(setup.recording_limit_bytes),
+      log_(setup.start_tod_us) {
+  if (setup.options.prepared) typist_.emplace(std::move(*setup.options.prepared));
+}
 
 InteractiveSession::~InteractiveSession() = default;
 
@@ -70,6 +74,69 @@ void InteractiveSession::TakeKeys(std::deque<std::string>& keys) {
 }
 
 void InteractiveSession::Poll(bool idle, Reading reading, std::deque<std::string>& keys) {
+  // The keys gone from the buffer since the last poll were read after it.
+  log_.BeforePoll(keys.size());
+  if (typed_unread_ && keys.empty()) typed_unread_ = false;
+  poll_idle_ = idle;
+  const std::size_t before = keys.size();
+  PollProgram(idle, reading, keys);
+  TypePrepared(reading, keys);
+  for (std::size_t i = before; i < keys.size(); ++i) log_.Delivered(keys[i]);
+  log_.AfterPoll(start_tod_us_ + ProgramMicros(), reading == Reading::Keys && keys.empty());
+}
+
+// The prepared start types each key once the program has read the one
+// before and looked at the keyboard again and found nothing: a key prompt
+// reads the keys off a held key then, and would take another as one.
+// (Headless, a person's pause of 0.1 s stands between the keys instead, so
+// that the run is that of the same keys typed from a key script.)
+void InteractiveSession::TypePrepared(Reading reading, std::deque<std::string>& keys) {
+  if (!typist_ || typist_->Done() || controls_.Frozen()) return;
+  const bool may_type = !typed_unread_ && keys.empty() && looked_again_;
+  if (std::optional<std::string> key = typist_->Poll(reading, may_type)) {
+    keys.push_back(std::move(*key));
+    typed_unread_ = true;
+    looked_again_ = false;
+  } else if (reading == Reading::Keys && !typed_unread_ && keys.empty()) {
+    looked_again_ = true;  // this look finds nothing
+  }
+}
+
+std::string InteractiveSession::SessionScript() const {
+  return log_.Script(start_tod_us_ + ProgramMicros());
+}
+
+void InteractiveSession::SetScene(std::string_view mark) {
+  scene_mark_ = mark;
+  if (typist_) typist_->SetScene(mark);
+  const char letter = lesson_letter_ ? lesson_letter_(mark) : 0;
+  if (letter == 0) return;
+  // A new run of a lesson: its link starts without entries.
+  link_letter_ = letter;
+  link_entries_.clear();
+  entry_just_taken_ = false;
+  if (calls_.link_changed) calls_.link_changed(link_letter_, link_entries_);
+}
+
+void InteractiveSession::Bell() {
+  if (typist_) typist_->Bell();
+  // The lesson's bell right after an entry, before the next prompt, is its
+  // input error: the value is not part of the run.
+  if (entry_just_taken_ && !link_entries_.empty()) {
+    link_entries_.pop_back();
+    if (calls_.link_changed) calls_.link_changed(link_letter_, link_entries_);
+  }
+  entry_just_taken_ = false;
+}
+
+void InteractiveSession::NumberEntered(std::string_view text) {
+  if (link_letter_ == 0) return;
+  link_entries_.emplace_back(text);
+  entry_just_taken_ = true;
+  if (calls_.link_changed) calls_.link_changed(link_letter_, link_entries_);
+}
+
+void InteractiveSession::PollProgram(bool idle, Reading reading, std::deque<std::string>& keys) {
   if (quit_) throw StopRequested{};
   // Only a poll that shows the program nothing new may sleep (see pacing.h).
   const bool may_sleep = MaySleep(pace_, idle, reading);
@@ -158,8 +225,12 @@ std::int64_t InteractiveSession::MicrosToWake(std::int64_t real_us) const {
 // the keys typed meanwhile wait. The screen still redraws, changes size,
 // takes pictures and closes.
 bool InteractiveSession::HoldWhileFrozen() {
+  if (stepping_) {
+    if (!poll_idle_) return false;  // still at work on its step
+    stepping_ = false;
+  }
   const bool held = controls_.Frozen();
-  while (controls_.Frozen()) {
+  while (controls_.Frozen() && !stepping_) {
     Refresh();
     const std::int64_t real_us = RealMicros();
     std::int64_t wait_us = 10'000'000;
@@ -238,6 +309,28 @@ void InteractiveSession::ApplyControl(Control c) {
       break;
     case ControlRequest::SaveData:
       HoldClockDuring([this] { SaveData(); });
+      break;
+    case ControlRequest::Step:
+      // Frozen, the clock moves on to the first moment of the next step and
+      // the program runs until it waits for the one after. A step asked for
+      // while the last one runs is not heaped on it.
+      if (controls_.Frozen() && !stepping_) {
+        const std::int64_t tod = ProgramTimeOfDay(controls_.Clock(), start_tod_us_, RealMicros());
+        controls_.AdvanceFrozen(ProgramMicros() + MicrosToNextTick(tod));
+        stepping_ = true;
+      }
+      break;
+    case ControlRequest::CopyLink:
+      if (calls_.copy_link)
+        controls_.Report(calls_.copy_link(link_letter_, link_entries_), RealMicros());
+      break;
+    case ControlRequest::SaveSession:
+      if (calls_.save_session) {
+        HoldClockDuring([this] {
+          controls_.Report(calls_.save_session(Scene(), LocalTimeNow(), SessionScript()),
+                           RealMicros());
+        });
+      }
       break;
     case ControlRequest::None:
       break;
@@ -346,6 +439,7 @@ void InteractiveSession::UpdateCursorBlink() {
 }
 
 void InteractiveSession::ShowPlane(const Plane& plane, int mode) {
+  if (typist_) typist_->SetMode(mode);
   plane_ = plane;
   mode_ = mode;
   present_pending_ = true;
@@ -357,6 +451,8 @@ void InteractiveSession::ShowPlane(const Plane& plane, int mode) {
 }
 
 void InteractiveSession::ShowEntryCursor(const std::optional<EntryCursor>& cursor) {
+  if (typist_) typist_->SetEntryCursor(cursor);
+  if (cursor) entry_just_taken_ = false;
   cursor_ = cursor;
   cursor_moved_us_ = RealMicros();     // lit at once after every key
   cursor_lit_ = !cursor_.has_value();  // forces the update below

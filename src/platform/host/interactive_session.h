@@ -25,8 +25,10 @@
 #include "platform/host/key_table.h"
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
+#include "platform/host/prepared_start.h"
 #include "platform/host/presentation.h"
 #include "platform/host/run_log.h"
+#include "platform/host/session_log.h"
 #include "platform/platform.h"
 
 namespace qm::host {
@@ -72,6 +74,17 @@ struct BackendCalls {
   // in the pictures folder, else the line the title reports (the folder it
   // goes to instead and why, or why it cannot be saved). Unset: no check.
   std::function<std::string()> recording_place;
+  // Hands out the link that reopens lesson `letter` (0: none run yet) with
+  // `entries`; returns the line the title reports.
+  std::function<std::string(char letter, const std::vector<std::string>& entries)> copy_link;
+  // Saves the session so far (a key script) made in `scene`; returns the
+  // line the title reports.
+  std::function<std::string(std::string_view scene, const std::tm& local,
+                            const std::string& script)>
+      save_session;
+  // The link changed: a lesson began, or an entry of it was taken (may be
+  // empty).
+  std::function<void(char letter, const std::vector<std::string>& entries)> link_changed;
 };
 
 // What the command line or the page's address asks of a window or a page.
@@ -80,6 +93,8 @@ struct SessionOptions {
   // The menu letter of the lesson a fault mark names, or 0: pictures are
   // named after it.
   std::function<char(std::string_view mark)> lesson_letter;
+  // A lesson to open with its entries typed (--lesson, ?lesson=).
+  std::optional<PreparedStart> prepared;
 };
 
 struct SessionSetup {
@@ -122,7 +137,10 @@ class InteractiveSession {
   // The program drew a new screen: it is recorded and shown when due.
   void ShowPlane(const Plane& plane, int mode);
   void ShowEntryCursor(const std::optional<EntryCursor>& cursor);
-  void SetScene(std::string_view mark) { scene_mark_ = mark; }
+  void SetScene(std::string_view mark);
+  // The program rang its bell; the number entry took `text` as a number.
+  void Bell();
+  void NumberEntered(std::string_view text);
   // What a lesson computed: collected into the run table and the series.
   void Publish(const Publication& item) { run_log_.Publish(item); }
 
@@ -165,10 +183,18 @@ class InteractiveSession {
   // Brings the cursor's blink and the title up to the real time, and shows
   // a picture if one is due.
   void Refresh();
+  // The keys read so far as a key script of the headless driver, to the
+  // clock step now (see session_log.h).
+  std::string SessionScript() const;
+  // The lesson run now (0 before any) and the entries taken in it.
+  char LinkLetter() const { return link_letter_; }
+  const std::vector<std::string>& LinkEntries() const { return link_entries_; }
 
  private:
   std::int64_t RealMicros() const { return calls_.real_micros(); }
   void Pump(std::optional<std::int64_t> wait_us);
+  void PollProgram(bool idle, Reading reading, std::deque<std::string>& keys);
+  void TypePrepared(Reading reading, std::deque<std::string>& keys);
   void TakeKeys(std::deque<std::string>& keys);
   bool HoldWhileFrozen();
   void HoldClockDuring(const std::function<void()>& work);
@@ -221,6 +247,21 @@ class InteractiveSession {
   std::optional<EntryCursor> cursor_;
   bool cursor_lit_ = false;
   std::int64_t cursor_moved_us_ = 0;
+
+  // A step while frozen: the program runs, its clock still, until a poll
+  // that is idle.
+  bool stepping_ = false;
+  bool poll_idle_ = false;
+
+  // The prepared start.
+  std::optional<PreparedTypist> typist_;
+  bool typed_unread_ = false;
+  bool looked_again_ = true;  // the program found no key since the last typed
+
+  SessionLog log_;
+  char link_letter_ = 0;
+  std::vector<std::string> link_entries_;
+  bool entry_just_taken_ = false;  // no prompt since: a bell refuses it
 };
 
 // The local time now, to name pictures by.

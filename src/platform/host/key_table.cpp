@@ -27,8 +27,7 @@ constexpr ExtendedCode kExtendedCodes[] = {
 std::optional<Control> ControlFor(KeyName name, char letter, const KeyMods& mods) {
   switch (name) {
     case KeyName::Letter:
-      // Ctrl+S saves the tables; no lesson reads that key.
-      if (letter == 's' && mods.ctrl && !mods.alt) return Control::SaveData;
+      if (mods.ctrl && !mods.alt) return ControlOfCtrlLetter(letter);
       return std::nullopt;
     case KeyName::Pause:
       return Control::Freeze;  // Ctrl+Pause is Break: the same key
@@ -82,12 +81,45 @@ int ExtendedScanCode(KeyName name, const KeyMods& mods) {
 
 }  // namespace
 
+std::optional<Control> ControlOfCtrlLetter(char letter) {
+  // Not H, I, M or [ (Backspace, Tab, Enter and Esc as control codes), nor
+  // N, T, W, Q (the browser's own: new window, tab, close, quit).
+  switch (letter) {
+    case 's':
+      return Control::SaveData;
+    case 'f':
+      return Control::FullScreen;
+    case 'p':
+      return Control::Freeze;
+    case 'g':
+      return Control::Screenshot;
+    case 'r':
+      return Control::Record;
+    case 'd':
+      return Control::Slower;
+    case 'u':
+      return Control::Faster;
+    case 'b':
+      return Control::Palette;
+    case 'a':
+      return Control::Mute;
+    case 'o':
+      return Control::Step;
+    case 'l':
+      return Control::CopyLink;
+    case 'k':
+      return Control::SaveSession;
+    default:
+      return std::nullopt;
+  }
+}
+
 KeyAction TranslateKeyDown(const KeyEvent& event) {
   const KeyName name = event.name;
   const KeyMods& mods = event.mods;
   KeyAction action;
   if (const std::optional<Control> control = ControlFor(name, event.letter, mods)) {
-    if (!event.repeat) action.control = control;
+    if (!event.repeat || *control == Control::Step) action.control = control;
     return action;
   }
   switch (name) {

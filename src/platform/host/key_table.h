@@ -73,24 +73,34 @@ struct KeyEvent {
 };
 
 // The window's own keys, which the program never receives: full screen and
-// the classroom controls (see controls.h).
+// the classroom controls (see controls.h). Each has a Ctrl+letter chord
+// too, for keyboards without Pause, Scroll Lock or function keys: no
+// lesson reads a control letter, the browser lets a page take these, and
+// none is a system key of the desktops schools use.
 enum class Control {
-  FullScreen,  // F11, Alt+Enter
-  Freeze,      // Pause/Break
-  Screenshot,  // F12
-  Record,      // Shift+F12
-  Slower,      // Ctrl+F11
-  Faster,      // Ctrl+F12
-  Palette,     // Shift+F11
-  Mute,        // Scroll Lock
-  SaveData,    // Ctrl+S: the run table and the series as CSV
+  FullScreen,   // F11, Alt+Enter; Ctrl+F
+  Freeze,       // Pause/Break; Ctrl+P
+  Screenshot,   // F12; Ctrl+G
+  Record,       // Shift+F12; Ctrl+R
+  Slower,       // Ctrl+F11; Ctrl+D
+  Faster,       // Ctrl+F12; Ctrl+U
+  Palette,      // Shift+F11; Ctrl+B
+  Mute,         // Scroll Lock; Ctrl+A
+  Step,         // Ctrl+O: one clock step on while frozen (held, it repeats)
+  CopyLink,     // Ctrl+L: the link that reopens the lesson with its entries
+  SaveSession,  // Ctrl+K: the keys so far as a key script
+  SaveData,     // Ctrl+S: the run table and the series as CSV
 };
+
+// The control a Ctrl+letter chord stands for, if any ('a'..'z').
+std::optional<Control> ControlOfCtrlLetter(char letter);
 
 // What a key press does.
 struct KeyAction {
   std::string key;  // the key string it delivers, or empty for none
   // One of the window's own keys: acted on once per press, never on the
-  // key's auto-repeat (holding F12 makes one picture), and never typed.
+  // key's auto-repeat (holding F12 makes one picture; only the step
+  // repeats), and never typed.
   std::optional<Control> control;
 };
 

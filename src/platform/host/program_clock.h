@@ -27,6 +27,11 @@ class ProgramClock {
   void Freeze(std::int64_t real_us);
   void Resume(std::int64_t real_us);
   bool Frozen() const { return frozen_; }
+  // While frozen, the clock stands at `program_us` from now on (never
+  // earlier than it stood); nothing while running.
+  void AdvanceFrozen(std::int64_t program_us) {
+    if (frozen_ && program_us > anchor_program_us_) anchor_program_us_ = program_us;
+  }
 
   // 1, 2, 4 or 8; the program time reached so far is kept.
   void SetDivisor(int divisor, std::int64_t real_us);

@@ -17,14 +17,18 @@ SessionLog::SessionLog(std::int64_t start_tod_us)
 
 void SessionLog::BeforePoll(std::size_t buffered) {
   while (unread_.size() > buffered) {
-    reads_.push_back({last_step_, std::move(unread_.front())});
+    reads_.push_back({last_step_, std::move(unread_.front()), looked_step_ == last_step_});
     unread_.pop_front();
+    looked_step_ = -1;
   }
 }
 
 void SessionLog::Delivered(std::string key) { unread_.push_back(std::move(key)); }
 
-void SessionLog::AfterPoll(std::int64_t tod_us) { last_step_ = StepCountAt(tod_us); }
+void SessionLog::AfterPoll(std::int64_t tod_us, bool empty_look) {
+  last_step_ = StepCountAt(tod_us);
+  if (empty_look) looked_step_ = last_step_;
+}
 
 std::string SessionLog::Script(std::optional<std::int64_t> end_tod_us) const {
   // The replay starts at the first millisecond of the step this session
@@ -40,10 +44,10 @@ std::string SessionLog::Script(std::optional<std::int64_t> end_tod_us) const {
   // The end: the first moment of the step after the one shown last.
   if (end_tod_us) {
     const std::int64_t last = reads_.empty() ? start_step : reads_.back().step;
-    items.push_back({std::max(last, StepCountAt(*end_tod_us) + 1), ""});
+    items.push_back({std::max(last, StepCountAt(*end_tod_us) + 1), "", false});
   }
   for (const Read& r : items) {
-    const std::string item = "{wait " + std::to_string(r.step - from) + "t}" +
+    const std::string item = "{wait " + std::to_string(r.step - from) + (r.looked ? "t+}" : "t}") +
                              (r.key.empty() ? std::string() : SpellScriptKey(r.key));
     // Line breaks are ignored by the reader; they keep the file readable.
     if (line + item.size() > 78) {

@@ -3,6 +3,10 @@
 // at which the program read it, the first counted from the step the
 // program's clock started in. A backend tells the log what it puts in the
 // program's key buffer and, at every poll, how full that buffer still is.
+// Within its step a key is kept as there before the program's first look
+// at the keyboard in it, or as come after an empty look: a key prompt takes
+// a key at once after the one it read as a held key's repeat, and throws it
+// away.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +35,9 @@ class SessionLog {
   // A key put into the program's buffer.
   void Delivered(std::string key);
   // At the end of every poll: the program's time of day now, in
-  // microseconds since midnight of the start day (not wrapping).
-  void AfterPoll(std::int64_t tod_us);
+  // microseconds since midnight of the start day (not wrapping), and
+  // whether the program now looks at the keyboard and finds nothing.
+  void AfterPoll(std::int64_t tod_us, bool empty_look = false);
 
   // The keys read so far as a key script: {clock} with the start, then
   // {wait Nt} and the key for each. With `end_tod_us`, a last {wait Nt}
@@ -45,9 +50,11 @@ class SessionLog {
   struct Read {
     std::int64_t step;
     std::string key;
+    bool looked;  // the program found no key in that step since the read before
   };
   std::int64_t start_tod_us_;
   std::int64_t last_step_;
+  std::int64_t looked_step_ = -1;  // an empty look since the last read, at this step
   std::deque<std::string> unread_;
   std::vector<Read> reads_;
 };

@@ -26,6 +26,7 @@
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/png_encoder.h"
+#include "platform/host/prepared_start.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
 #include "platform/host/screenshot.h"
@@ -196,6 +197,7 @@ class SdlPlatform final : public Platform {
   }
   void SetScene(std::string_view mark) override { session_.SetScene(mark); }
   void Publish(const Publication& item) override { session_.Publish(item); }
+  void NumberEntered(std::string_view text) override { session_.NumberEntered(text); }
 
  private:
   explicit SdlPlatform(const host::SessionOptions& options);
@@ -299,6 +301,22 @@ host::BackendCalls SdlPlatform::Calls() {
             return host::SaveTables(scene, local, table, series, host::ProcessEnv());
           },
       .recording_place = [] { return host::PicturesFolderCheck(host::ProcessEnv(), "recording"); },
+      // The command line that opens the same lesson with the same entries,
+      // on the clipboard, for a slide or a message to the class.
+      .copy_link = [](char letter, const std::vector<std::string>& entries) -> std::string {
+        if (letter == 0) return "no lesson run yet: no link to copy";
+        const std::string line = host::PreparedCommandLine(letter, entries);
+        if (SDL_SetClipboardText(line.c_str()) != 0) return "the link could not be copied";
+        return "copied: " + line;
+      },
+      .save_session =
+          [](std::string_view scene, const std::tm& local, const std::string& script) {
+            std::string error, passed;
+            const std::string path =
+                host::SavePicture(scene, local, ".txt", script, host::ProcessEnv(), error, &passed);
+            return path.empty() ? "session not saved: " + error : SavedLine(path, passed);
+          },
+      .link_changed = nullptr,
   };
 }
 
@@ -698,6 +716,7 @@ bool SdlPlatform::TonesPlaying() {
 }
 
 void SdlPlatform::Bell() {
+  session_.Bell();
   if (audio_ == 0) return;
   SDL_LockAudioDevice(audio_);
   synth_->Bell();

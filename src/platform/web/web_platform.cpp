@@ -24,6 +24,7 @@
 #include "platform/host/pacing.h"
 #include "platform/host/palette.h"
 #include "platform/host/png_encoder.h"
+#include "platform/host/prepared_start.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/scaler.h"
 #include "platform/host/screenshot_path.h"
@@ -138,6 +139,24 @@ EM_JS(void, qm_page_words,
 // A lesson published something: a plot on show may fetch the table (0) or
 // the series (1) again.
 EM_JS(void, qm_page_published, (int which), { Module.qmPage.published(which); });
+
+// The address's prepared start (?lesson=X&entries=A,B): returns bit 1 when
+// it names a lesson, bit 2 when it gives entries.
+EM_JS(int, qm_page_prepared, (char* lesson, int lesson_cap, char* entries, int entries_cap), {
+  const p = Module.qmPage.prepared();
+  stringToUTF8(p.lesson === null ? "" : p.lesson, lesson, lesson_cap);
+  stringToUTF8(p.entries === null ? "" : p.entries, entries, entries_cap);
+  return (p.lesson !== null ? 1 : 0) | (p.entries !== null ? 2 : 0);
+});
+
+// A line for the person, shown over the title.
+EM_JS(void, qm_page_notice, (const char* text), { Module.qmPage.notice(UTF8ToString(text)); });
+
+// The address query that reopens the lesson run now ("" before any).
+EM_JS(void, qm_page_link, (const char* query), { Module.qmPage.link(UTF8ToString(query)); });
+
+// Puts the page's address with that query on the clipboard.
+EM_JS(void, qm_page_copy_link, (), { Module.qmPage.copyLink(); });
 // clang-format on
 
 extern "C" int qm_png_deflate(const unsigned char* data, int len, int, unsigned char** out) {
@@ -191,6 +210,7 @@ class WebPlatform final : public Platform {
     if (item.kind == Publication::Kind::Run) qm_page_published(1);
   }
   const host::RunLog& Published() const { return session_.Published(); }
+  void NumberEntered(std::string_view text) override { session_.NumberEntered(text); }
   ~WebPlatform() override;
 
  private:
@@ -314,6 +334,25 @@ host::BackendCalls WebPlatform::Calls() {
                               "text/csv");
             return "saved " + table_name + " and " + series_name;
           },
+      .copy_link =
+          [](char letter, const std::vector<std::string>& entries) {
+            qm_page_link(letter == 0 ? "" : host::PreparedQuery(letter, entries).c_str());
+            qm_page_copy_link();
+            return std::string(letter == 0 ? "link copied (no lesson run yet)" : "link copied");
+          },
+      // The session as a key script, a download; --headless --keys-file
+      // plays it again.
+      .save_session =
+          [](std::string_view scene, const std::tm& local, const std::string& script) {
+            const std::string name = host::PictureName(scene, local, ".txt");
+            qm_page_save_file(script.data(), static_cast<int>(script.size()), name.c_str(),
+                              "text/plain");
+            return "saved " + name;
+          },
+      .link_changed =
+          [](char letter, const std::vector<std::string>& entries) {
+            qm_page_link(letter == 0 ? "" : host::PreparedQuery(letter, entries).c_str());
+          },
   };
 }
 
@@ -414,6 +453,7 @@ bool WebPlatform::TonesPlaying() {
 }
 
 void WebPlatform::Bell() {
+  session_.Bell();
   if (!muted_) qm_page_bell(host::kBellHz, host::kBellSeconds);
 }
 
@@ -436,6 +476,16 @@ host::ControlSettings PageSettings() {
 bool PageInEnglish() { return qm_page_english() != 0; }
 
 void ReportWebExit(int status) { qm_page_exit(status); }
+
+void PagePreparedStart(std::optional<std::string>& lesson, std::optional<std::string>& entries) {
+  std::vector<char> l(64), e(8192);
+  const int given =
+      qm_page_prepared(l.data(), static_cast<int>(l.size()), e.data(), static_cast<int>(e.size()));
+  lesson = (given & 1) ? std::optional<std::string>(l.data()) : std::nullopt;
+  entries = (given & 2) ? std::optional<std::string>(e.data()) : std::nullopt;
+}
+
+void ShowPageNotice(const std::string& text) { qm_page_notice(text.c_str()); }
 
 }  // namespace qm
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,11 @@ bool PageInEnglish();
 
 // Tells the page that the program has ended, with its exit status.
 void ReportWebExit(int status);
+
+// The address's ?lesson= and ?entries=, as given (nullopt when absent).
+void PagePreparedStart(std::optional<std::string>& lesson, std::optional<std::string>& entries);
+
+// Shows a line for the person over the title (a prepared start refused).
+void ShowPageNotice(const std::string& text);
 
 }  // namespace qm
