@@ -4,9 +4,10 @@
 # window that shows the screen the headless driver ends on for the same
 # --lesson and --entries. The captures come every 0.1-0.2 s, so the figure
 # is at most that late. Of it, the course's own time is the title's glyphs
-# (ten clock steps, 0.55 s) and a person's pause (0.1 s) before each key.
+# (ten clock steps, 0.55 s) before the first key is read.
+# The lesson must end on a still screen (H does, at its closing prompt).
 # usage: bench/prepared_window.sh [path/to/quillmere] [runs] [lesson] [entries]
-# Target: within 1 s of the course's own time. Exit status 1 when over.
+# Target: the median within 1 s of the start. Exit status 1 when over.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/release/quillmere}
@@ -23,9 +24,6 @@ done
 start_xvfb || { echo "Xvfb did not start"; exit 2; }
 
 "$bin" --headless --lesson "$lesson" --entries "$entries" --after 2 --screenshot "$work/want.png"
-# The keys the prepared start types: one past the title, the letter, Enter,
-# the pages (counted from the session the headless run would save is more
-# than a benchmark needs: the pauses are reported per key typed).
 times=()
 for i in $(seq "$runs"); do
   start=$(date +%s.%N)
@@ -49,3 +47,4 @@ done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
 echo "--lesson $lesson --entries $entries: shown after ${times[*]} s (median $median s)"
+awk -v m="$median" 'BEGIN { exit !(m <= 1.0) }' || { echo "over the target of 1 s"; exit 1; }
