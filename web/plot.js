@@ -165,4 +165,34 @@
     }
   });
   window.addEventListener('resize', () => { if (!panel.hidden) resize(); });
+
+  // Once the program has ended no key reaches it: Ctrl+S and the button then
+  // hand over the tables it left, named as it names them.
+  let ended = false;
+  window.quillmere.exited.then(() => { ended = true; });
+  function download(text, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+  function saveLeftTables() {
+    const rows = parseCsv(window.quillmere.csv());
+    const lesson = rows.length > 1 ? rows[rows.length - 1][0] : '';
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    const stem = `quillmere-${lesson || 'menu'}-${d.getFullYear()}-${two(d.getMonth() + 1)}-` +
+                 `${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+    download(window.quillmere.csv(), stem + '-runs.csv');
+    const series = window.quillmere.series();
+    if (series) download(series, stem + '-series.csv');
+  }
+  document.addEventListener('keydown', (e) => {
+    if (ended && e.ctrlKey && !e.altKey && (e.key === 's' || e.key === 'S') && !e.repeat) {
+      saveLeftTables();
+    }
+  });
+  const saveButton = document.querySelector('#tools button[data-key="s"]');
+  if (saveButton) saveButton.addEventListener('click', () => { if (ended) saveLeftTables(); });
 })();

@@ -347,6 +347,24 @@ describe('the tables and the plots', () => {
                          'lesson D untouched by the saves');
       await page.click('#plot-close');
       assert.equal(await page.locator('#plot').isHidden(), true);
+
+      // Once the program has ended, Ctrl+S still hands over what it left.
+      await type(page, 'Enter', 'Escape');
+      assert.equal(await page.evaluate(() => window.quillmere.exited), 0);
+      const left = [];
+      const both = new Promise((resolve) => {
+        page.on('download', function take(d) {
+          left.push(d);
+          if (left.length === 2) { page.off('download', take); resolve(); }
+        });
+      });
+      await type(page, 'Control+s');
+      await both;
+      const leftNames = left.map((d) => d.suggestedFilename()).sort();
+      assert.match(leftNames[0], /^quillmere-D-\d{4}-\d\d-\d\d-\d{6}-runs\.csv$/);
+      const leftBytes = await Promise.all(left.map(async (d) => fs.readFileSync(await d.path(), 'utf8')));
+      assert.deepEqual(leftBytes.sort(), [table, series].sort());
+      assert.equal(await page.evaluate(() => window.quillmere.csv()), table);
       assert.deepEqual(messages, []);
     } finally {
       await context.close();
