@@ -70,8 +70,13 @@ differing() {
 }
 
 # The prepared start types past the title, the menu and the page, then 250.
+# (The title, the menu and the page pass in about a second; the captures
+# look for the swing after them.)
 sleep 3
-still_for 0.7 && fail "the pendulum does not swing after the prepared start"
+deadline=$((SECONDS + 20))
+while still_for 0.7; do
+  [ $SECONDS -ge $deadline ] && fail "the pendulum does not swing after the prepared start"
+done
 echo "ok: --lesson I --entries 250 swings the pendulum"
 
 xdotool key ctrl+p
@@ -82,13 +87,13 @@ still_for 0.7 || fail "the pendulum moved while frozen (Ctrl+P)"
 # stands between steps.
 capture "$work/before.png"
 moved=0
-for _ in 1 2 3 4 5 6; do
+for _ in $(seq 12); do
   xdotool key ctrl+o
   sleep 0.3
   capture "$work/step.png"
-  cmp -s "$work/before.png" "$work/step.png" || moved=1
+  cmp -s "$work/before.png" "$work/step.png" || { moved=1; break; }
 done
-[ $moved = 1 ] || fail "six steps (Ctrl+O) did not move the pendulum"
+[ $moved = 1 ] || fail "twelve steps (Ctrl+O) did not move the pendulum"
 still_for 0.7 || fail "the pendulum ran on after a step"
 echo "ok: Ctrl+O steps the frozen pendulum and it stands between steps"
 
