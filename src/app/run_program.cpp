@@ -1,6 +1,6 @@
 #include "app/run_program.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "shell/main_program.h"
 
@@ -14,7 +14,8 @@ ProgramEnd RunProgram(Console& con, Language language) {
   } catch (const ConsoleError& e) {
     end.exit_code = 3;
     end.fatal_message = e.what();
-    std::cerr << e.what() << "\nin " << con.FaultMark() << "\n";
+    // stdio, not iostreams: the page's program carries no stream library.
+    std::fprintf(stderr, "%s\nin %s\n", e.what(), con.FaultMark().c_str());
     try {
       con.ShowFatalReport(e.what());
     } catch (const StopRequested&) {
