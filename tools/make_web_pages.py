@@ -4,7 +4,8 @@
 usage: make_web_pages.py WEB_SOURCE_DIR PROGRAM_JS PROGRAM_WASM OUT_DIR [ICON_192 ICON_512]
 
 Writes OUT_DIR/index.html (with quillmere.js and quillmere.wasm beside it, for
-hosting) and OUT_DIR/quillmere.html, one file with everything inside it that
+hosting, and plot.js, which it fetches when its plot panel is first opened)
+and OUT_DIR/quillmere.html, one file with everything inside it that
 opens from disk with no server and no network. With the icons, the hosted
 page also gets a web app manifest (quillmere.webmanifest, icon-192.png,
 icon-512.png) and a service worker (service-worker.js) that keeps its files
@@ -87,8 +88,16 @@ def main() -> int:
             print(f"make_web_pages: {mark} must appear once in page.html", file=sys.stderr)
             return 1
     shell = template.replace("/*@STYLE@*/", style).replace("/*@PAGE@*/", page)
-    shell = shell.replace("/*@PLOTSTYLE@*/", plot_style).replace(
+    # The one-file page holds the plots; the hosted page fetches them (plot.js
+    # beside it, kept by the service worker) when the panel is first opened,
+    # so a visit that never plots does not download them.
+    one_file_shell = shell.replace("/*@PLOTSTYLE@*/", plot_style).replace(
         "/*@PLOT@*/", plot.replace("</script", "<\\/script"))
+    shell = shell.replace("/*@PLOTSTYLE@*/", "").replace(
+        "/*@PLOT@*/", without_comment_lines(
+            (src / "plot_loader.js").read_text(encoding="utf-8")).replace("</script", "<\\/script"))
+    plot_file = (plot + "\n(() => { const s = document.createElement('style'); s.textContent = " +
+                 json.dumps(plot_style) + "; document.head.appendChild(s); })();\n")
 
     out.mkdir(parents=True, exist_ok=True)
     shutil.copyfile(program_js, out / "quillmere.js")
@@ -99,8 +108,9 @@ def main() -> int:
     index = shell.replace("<!--@HEAD@-->", head).replace(
         "<!--@PROGRAM@-->", '<script src="quillmere.js"></script>')
     (out / "index.html").write_text(index, encoding="utf-8")
+    (out / "plot.js").write_text(plot_file, encoding="utf-8")
     if icons:
-        write_service_worker(src, out, ["index.html", "quillmere.js", "quillmere.wasm",
+        write_service_worker(src, out, ["index.html", "quillmere.js", "quillmere.wasm", "plot.js",
                                         "quillmere.webmanifest", "icon-192.png", "icon-512.png"])
 
     wasm64 = base64.b64encode(program_wasm.read_bytes()).decode("ascii")
@@ -110,7 +120,7 @@ def main() -> int:
               " for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);"
               " Module.wasmBinary = b; })();")
     program = inline_script(loader) + "\n" + inline_script(program_js.read_text(encoding="utf-8"))
-    one_file = shell.replace("<!--@HEAD@-->", '<link rel="icon" href="data:,">')
+    one_file = one_file_shell.replace("<!--@HEAD@-->", '<link rel="icon" href="data:,">')
     (out / "quillmere.html").write_text(one_file.replace("<!--@PROGRAM@-->", program),
                                         encoding="utf-8")
     return 0

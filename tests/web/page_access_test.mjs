@@ -392,6 +392,10 @@ describe('the hosted page', () => {
       const a = await pagePixels(page);
       await page.waitForTimeout(400);
       assert.notEqual(differingPixels(await pagePixels(page), a), 0, 'the pendulum swings');
+      // The plot panel, fetched only when first opened, was kept too.
+      await page.click('#plot-toggle');
+      await page.waitForFunction(() => !document.getElementById('plot').hidden);
+      assert.equal(await page.evaluate(() => typeof window.uPlot), 'function');
     } finally {
       await context.close();
     }

@@ -421,9 +421,23 @@ describe('the hosted page through a local server', () => {
   test('index.html loads its program and reaches the menu', { timeout: 120000 }, async () => {
     const { context, page, messages } = await openBrowser();
     try {
+      const asked = [];
+      page.on('request', (req) => asked.push(path.basename(new URL(req.url()).pathname)));
       await startPage(page, `${origin}/index.html`);
       await type(page, 'x', 'x');
       await expectScreen(page, headlessPixels('x'), 'the menu');
+      // The plots are fetched when their panel is first opened, not before.
+      assert.equal(asked.includes('plot.js'), false, asked.join(' '));
+      assert.equal(await page.evaluate(() => typeof window.uPlot), 'undefined');
+      await page.click('#plot-toggle');
+      await page.waitForFunction(() => !document.getElementById('plot').hidden);
+      assert.equal(await page.getAttribute('#plot-toggle', 'aria-pressed'), 'true');
+      assert.equal(asked.filter((n) => n === 'plot.js').length, 1);
+      await page.click('#plot-close');
+      assert.equal(await page.locator('#plot').isHidden(), true);
+      await page.click('#plot-toggle');
+      assert.equal(await page.locator('#plot').isHidden(), false);
+      assert.equal(asked.filter((n) => n === 'plot.js').length, 1, 'fetched once');
       assert.deepEqual(messages, []);
     } finally {
       await context.close();
