@@ -4,13 +4,13 @@
 // the drawing is the Chinese one pixel for pixel.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app/driver.h"
 #include "console/glyphs.h"
+#include "lesson_keys.h"
 #include "shell/english.h"
 #include "shell/lesson_table.h"
 #include "temp_files.h"
@@ -18,21 +18,8 @@
 namespace qm {
 namespace {
 
-struct LessonKeys {
-  char lesson;
-  std::string keys;
-};
-
-std::vector<LessonKeys> ReadKeys(const std::string& file) {
-  std::ifstream in(std::string(QM_SOURCE_DIR) + "/bench/" + file);
-  std::vector<LessonKeys> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() < 3 || line[0] == '#' || line[1] != ':') continue;
-    out.push_back({line[0], line.substr(line.find_first_not_of(' ', 2))});
-  }
-  return out;
-}
+using test::LessonKeys;
+using test::ReadLessonKeys;
 
 // The keys with a text snapshot before every key (the plane comes with it).
 std::string WithSnapshots(const std::string& keys) {
@@ -142,13 +129,13 @@ void CompareRuns(const LessonKeys& l) {
 }
 
 TEST(EnglishCourse, EveryLessonWithItsDefaultEntries) {
-  const std::vector<LessonKeys> lessons = ReadKeys("lesson_keys.txt");
+  const std::vector<LessonKeys> lessons = ReadLessonKeys("lesson_keys.txt");
   ASSERT_EQ(lessons.size(), static_cast<std::size_t>(kLessonCount));
   for (const LessonKeys& l : lessons) CompareRuns(l);
 }
 
 TEST(EnglishCourse, EveryLessonWithOtherEntries) {
-  const std::vector<LessonKeys> lessons = ReadKeys("lesson_keys_other.txt");
+  const std::vector<LessonKeys> lessons = ReadLessonKeys("lesson_keys_other.txt");
   ASSERT_FALSE(lessons.empty());
   for (const LessonKeys& l : lessons) CompareRuns(l);
 }

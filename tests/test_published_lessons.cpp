@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "lesson_keys.h"
 #include "scenario.h"
 
 namespace qm {
@@ -330,21 +330,8 @@ TEST(RunTable, LessonsAndRepeatedRunsShareOneTable) {
 
 // --- publishing leaves the screens alone ---------------------------------
 
-struct LessonKeys {
-  char lesson;
-  std::string keys;
-};
-
-std::vector<LessonKeys> ReadLessonKeys(const char* file) {
-  std::ifstream in(std::string(QM_SOURCE_DIR) + "/bench/" + file);
-  std::vector<LessonKeys> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() < 3 || line[0] == '#' || line[1] != ':') continue;
-    out.push_back({line[0], line.substr(line.find_first_not_of(' ', 2))});
-  }
-  return out;
-}
+using test::LessonKeys;
+using test::ReadLessonKeys;
 
 TEST(Publishing, EveryLessonShowsAndTimesTheSameWithTheTablesOn) {
   int runs = 0;

@@ -3,32 +3,19 @@
 // else.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/driver.h"
 #include "console/glyphs.h"
+#include "lesson_keys.h"
 #include "shell/lesson_table.h"
 
 namespace qm {
 namespace {
 
-struct LessonKeys {
-  char lesson;
-  std::string keys;
-};
-
-std::vector<LessonKeys> ReadLessonKeys() {
-  std::ifstream in(std::string(QM_SOURCE_DIR) + "/bench/lesson_keys.txt");
-  std::vector<LessonKeys> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() < 3 || line[0] == '#' || line[1] != ':') continue;
-    out.push_back({line[0], line.substr(line.find_first_not_of(' ', 2))});
-  }
-  return out;
-}
+using test::LessonKeys;
+using test::ReadLessonKeys;
 
 // The script without its last key.
 std::string WithoutLastKey(const std::string& keys) {
@@ -55,7 +42,7 @@ std::string GoalRow(char lesson) {
 bool AnimatesUntilKey(char lesson) { return lesson == 'I' || lesson == 'L' || lesson == 'O'; }
 
 TEST(BenchLessonKeys, ListEveryLessonInMenuOrder) {
-  const std::vector<LessonKeys> all = ReadLessonKeys();
+  const std::vector<LessonKeys> all = ReadLessonKeys("lesson_keys.txt");
   ASSERT_EQ(all.size(), static_cast<std::size_t>(kLessonCount));
   for (int k = 0; k < kLessonCount; ++k) {
     EXPECT_EQ(all[k].lesson, 'A' + k);
@@ -64,7 +51,7 @@ TEST(BenchLessonKeys, ListEveryLessonInMenuOrder) {
 }
 
 TEST(BenchLessonKeys, TakeEachLessonToItsClosingPromptAndBack) {
-  for (const LessonKeys& l : ReadLessonKeys()) {
+  for (const LessonKeys& l : ReadLessonKeys("lesson_keys.txt")) {
     SCOPED_TRACE(l.lesson);
     // The screen at the moment the last key arrives (a key arrives 0.1 s
     // after the one before was read, and the trailing wait adds nothing
@@ -90,7 +77,7 @@ TEST(BenchLessonKeys, TakeEachLessonToItsClosingPromptAndBack) {
 
 TEST(BenchLessonKeys, RunAllLessonsInOneGoAndEnd) {
   std::string keys;
-  for (const LessonKeys& l : ReadLessonKeys()) keys += l.keys;
+  for (const LessonKeys& l : ReadLessonKeys("lesson_keys.txt")) keys += l.keys;
   const RunResult r = RunKeys(keys + "{Esc}", 100);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.mode, 2);
