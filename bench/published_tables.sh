@@ -10,17 +10,14 @@
 #   default binary build/release/quillmere, default 31 runs
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/course_keys.sh"
 bin=${1:-$here/../build/release/quillmere}
 runs=${2:-31}
 [ -x "$bin" ] || { echo "published_tables.sh: no program at $bin (build it first)" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-{
-  printf '{wait 31}'
-  sed -n 's/^[A-V]: *//p' "$here/lesson_keys.txt" | tr -d '\n'
-  printf '{Esc}'
-} >"$tmp/all.keys"
+course_keys "$tmp/all.keys"
 
 python3 - "$bin" "$runs" "$tmp" <<'PY'
 import resource, statistics, subprocess, sys, time

@@ -9,18 +9,14 @@
 #   default binary build/release/quillmere, default 20 runs
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/course_keys.sh"
 bin=${1:-$here/../build/release/quillmere}
 runs=${2:-20}
 [ -x "$bin" ] || { echo "run_lessons.sh: no program at $bin (build it first)" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# {wait 31} lets the title run out, as a pupil who does not press a key would.
-{
-  printf '{wait 31}'
-  sed -n 's/^[A-V]: *//p' "$here/lesson_keys.txt" | tr -d '\n'
-  printf '{Esc}'
-} >"$tmp/all.keys"
+course_keys "$tmp/all.keys"
 printf '{wait 31}{Esc}' >"$tmp/title.keys"
 
 lessons=$(grep -c '^[A-V]:' "$here/lesson_keys.txt")
