@@ -230,6 +230,11 @@ TEST(PreparedLink, AddressAndCommandLineSayTheSame) {
   EXPECT_EQ(host::PreparedCommandLine('E', {"60", "45"}), "quillmere --lesson E --entries 60,45");
   EXPECT_EQ(host::PreparedCommandLine('I', {}), "quillmere --lesson I");
   EXPECT_EQ(host::PreparedCommandLine('A', {"", " 2"}), "quillmere --lesson A --entries ', 2'");
+  // A link copied from the English course opens it in English.
+  EXPECT_EQ(host::PreparedQuery('E', {"60", "45"}, true), "?lesson=E&entries=60,45&lang=en");
+  EXPECT_EQ(host::PreparedQuery('I', {}, true), "?lesson=I&lang=en");
+  EXPECT_EQ(host::PreparedCommandLine('E', {"60", "45"}, true),
+            "quillmere --lang en --lesson E --entries 60,45");
 }
 
 }  // namespace

@@ -390,6 +390,7 @@ int RunMain(int argc, char** argv) {
   window.controls.muted = options->mute;
   window.lesson_letter = LessonLetterOfMark;
   window.prepared = options->prepared;
+  window.english = options->language == Language::kEnglish;
   std::unique_ptr<Platform> platform = MakeSdlPlatform(window, error);
   if (!platform) {
     std::cerr << "quillmere: " << error << "\n";

@@ -15,6 +15,7 @@ int main() {
   qm::host::SessionOptions options;
   options.controls = qm::PageSettings();
   options.lesson_letter = qm::LessonLetterOfMark;
+  options.english = qm::PageInEnglish();
   // A prepared start from the address; one that is wrong is said over the
   // title in the address's own words, and the program starts as usual.
   std::optional<std::string> lesson, entries;

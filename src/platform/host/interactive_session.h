@@ -95,6 +95,8 @@ struct SessionOptions {
   std::function<char(std::string_view mark)> lesson_letter;
   // A lesson to open with its entries typed (--lesson, ?lesson=).
   std::optional<PreparedStart> prepared;
+  // The course is in English: a copied link opens it in English too.
+  bool english = false;
 };
 
 struct SessionSetup {

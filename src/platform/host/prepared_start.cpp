@@ -33,17 +33,20 @@ std::string Joined(const std::vector<std::string>& entries) {
 
 }  // namespace
 
-std::string PreparedQuery(char letter, const std::vector<std::string>& entries) {
+std::string PreparedQuery(char letter, const std::vector<std::string>& entries, bool english) {
   std::string q = std::string("?lesson=") + letter;
-  if (entries.empty()) return q;
-  q += "&entries=";
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    q += (i ? "," : "") + EscapedForQuery(entries[i]);
-  return q;
+  if (!entries.empty()) {
+    q += "&entries=";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      q += (i ? "," : "") + EscapedForQuery(entries[i]);
+  }
+  return english ? q + "&lang=en" : q;
 }
 
-std::string PreparedCommandLine(char letter, const std::vector<std::string>& entries) {
-  std::string line = std::string("quillmere --lesson ") + letter;
+std::string PreparedCommandLine(char letter, const std::vector<std::string>& entries,
+                                bool english) {
+  std::string line =
+      std::string("quillmere ") + (english ? "--lang en " : "") + "--lesson " + letter;
   if (entries.empty()) return line;
   const std::string list = Joined(entries);
   bool plain = !list.empty();

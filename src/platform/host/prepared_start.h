@@ -29,9 +29,12 @@ struct PreparedStart {
   std::vector<std::string> entries;  // typed in order; "" is Enter alone
 };
 
-// The address query and the command line that open a prepared start.
-std::string PreparedQuery(char letter, const std::vector<std::string>& entries);
-std::string PreparedCommandLine(char letter, const std::vector<std::string>& entries);
+// The address query and the command line that open a prepared start, in
+// English when the course was.
+std::string PreparedQuery(char letter, const std::vector<std::string>& entries,
+                          bool english = false);
+std::string PreparedCommandLine(char letter, const std::vector<std::string>& entries,
+                                bool english = false);
 
 class PreparedTypist {
  public:

@@ -225,6 +225,7 @@ class SdlPlatform final : public Platform {
   void RestAudioWhenQuiet();
 
   SteadyClock::time_point start_;
+  bool english_ = false;  // a copied link keeps the course's language
   host::InteractiveSession session_;
 
   SDL_Window* window_ = nullptr;
@@ -247,6 +248,7 @@ class SdlPlatform final : public Platform {
 
 SdlPlatform::SdlPlatform(const host::SessionOptions& options)
     : start_(SteadyClock::now()),
+      english_(options.english),
       session_({.options = options,
                 .start_tod_us = host::LocalMicrosSinceMidnight(),
                 .shown_title = kTitle,
@@ -303,9 +305,9 @@ host::BackendCalls SdlPlatform::Calls() {
       .recording_place = [] { return host::PicturesFolderCheck(host::ProcessEnv(), "recording"); },
       // The command line that opens the same lesson with the same entries,
       // on the clipboard, for a slide or a message to the class.
-      .copy_link = [](char letter, const std::vector<std::string>& entries) -> std::string {
+      .copy_link = [this](char letter, const std::vector<std::string>& entries) -> std::string {
         if (letter == 0) return "no lesson run yet: no link to copy";
-        const std::string line = host::PreparedCommandLine(letter, entries);
+        const std::string line = host::PreparedCommandLine(letter, entries, english_);
         if (SDL_SetClipboardText(line.c_str()) != 0) return "the link could not be copied";
         return "copied: " + line;
       },

@@ -228,6 +228,7 @@ class WebPlatform final : public Platform {
 
   SteadyClock::time_point start_;
   WebWords words_;
+  bool english_ = false;  // a copied link keeps the course's language
   std::string words_scene_ = "MainProgram";
   int words_mode_ = 0;
   int words_entry_row_ = 0;
@@ -262,6 +263,7 @@ WebPlatform::~WebPlatform() {
 WebPlatform::WebPlatform(const host::SessionOptions& options, WebWords words)
     : start_(SteadyClock::now()),
       words_(std::move(words)),
+      english_(options.english),
       session_({.options = options,
                 .start_tod_us = host::LocalMicrosSinceMidnight(),
                 .shown_title = "",
@@ -335,8 +337,8 @@ host::BackendCalls WebPlatform::Calls() {
             return "saved " + table_name + " and " + series_name;
           },
       .copy_link =
-          [](char letter, const std::vector<std::string>& entries) {
-            qm_page_link(letter == 0 ? "" : host::PreparedQuery(letter, entries).c_str());
+          [this](char letter, const std::vector<std::string>& entries) {
+            qm_page_link(letter == 0 ? "" : host::PreparedQuery(letter, entries, english_).c_str());
             qm_page_copy_link();
             return std::string(letter == 0 ? "link copied (no lesson run yet)" : "link copied");
           },
@@ -350,8 +352,8 @@ host::BackendCalls WebPlatform::Calls() {
             return "saved " + name;
           },
       .link_changed =
-          [](char letter, const std::vector<std::string>& entries) {
-            qm_page_link(letter == 0 ? "" : host::PreparedQuery(letter, entries).c_str());
+          [this](char letter, const std::vector<std::string>& entries) {
+            qm_page_link(letter == 0 ? "" : host::PreparedQuery(letter, entries, english_).c_str());
           },
   };
 }
