@@ -9,57 +9,16 @@ bin=${1:?usage: window_controls.sh path/to/quillmere}
 # shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 
-fail() { echo "FAIL: $*"; exit 1; }
-skip() {
-  if [ -n "${CI:-}" ]; then fail "$* (required in CI)"; fi
-  echo "SKIP: window controls test not run: $*"
-  exit 0
-}
+window_test="window controls test"
 [ -x "$bin" ] || fail "no program at $bin"
-for tool in Xvfb xdotool import python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup installs it)"
-done
+need_tools Xvfb xdotool import python3
 start_xvfb || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
 
 pics="$work/pics"
 mkdir -p "$pics" "$work/home"
 HOME="$work/home" XDG_PICTURES_DIR="$pics" SDL_AUDIODRIVER=dummy "$bin" >"$work/out" 2>"$work/err" &
 prog_pid=$!
-win=$(timeout 15 xdotool search --sync --name '^Quillmere$' 2>/dev/null | head -1)
-[ -n "$win" ] || fail "no window named Quillmere appeared"
-xdotool windowsize --sync "$win" 1280 960
-xdotool windowfocus --sync "$win"
-
-capture() {
-  timeout -s KILL 20 import -silent -window "$win" "png:$1" || fail "could not capture the window"
-}
-title() { xdotool getwindowname "$win"; }
-# Waits up to 10 s for the title to match the pattern $1.
-expect_title() {
-  local deadline=$((SECONDS + 10))
-  until title | grep -Eq -- "$1"; do
-    [ $SECONDS -ge $deadline ] && fail "the title is '$(title)', not like '$1'"
-    sleep 0.1
-  done
-  echo "ok: title '$(title)'"
-}
-# Two captures $1 seconds apart; status 0 when they are the same picture.
-still_for() {
-  capture "$work/a.png"
-  sleep "$1"
-  capture "$work/b.png"
-  cmp -s "$work/a.png" "$work/b.png"
-}
-# Waits up to 10 s for a new file matching $1 in the pictures folder; prints it.
-new_picture() {
-  local deadline=$((SECONDS + 10)) f
-  while :; do
-    f=$(find "$pics" -name "$1" -newer "$work/mark" 2>/dev/null | head -1)
-    [ -n "$f" ] && { echo "$f"; return 0; }
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+find_window '^Quillmere$'
 
 sleep 1
 xdotool key space                                    # the title's wait ends

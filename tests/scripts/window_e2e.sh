@@ -9,14 +9,7 @@ bin=${1:?usage: window_e2e.sh path/to/quillmere}
 # shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 
-fail() { echo "FAIL: $*"; exit 1; }
-# Without a virtual X server the test cannot run; that may pass on a
-# developer's machine, never in CI.
-skip() {
-  if [ -n "${CI:-}" ]; then fail "$* (required in CI)"; fi
-  echo "SKIP: window test not run: $*"
-  exit 0
-}
+window_test="window test"
 
 [ -x "$bin" ] || fail "no program at $bin"
 
@@ -32,9 +25,7 @@ if [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -q -- '--headless' "$work/err"; t
 fi
 echo "ok: without a display: $(cat "$work/err")"
 
-for tool in Xvfb xdotool import convert python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup installs it)"
-done
+need_tools Xvfb xdotool import convert python3
 
 # Xvfb picks a free display itself and names it when it is ready.
 start_xvfb || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
@@ -45,10 +36,7 @@ echo "virtual display $DISPLAY"
 start() {
   SDL_AUDIODRIVER=$1 "$bin" >"$work/out" 2>"$work/err" &
   prog_pid=$!
-  win=$(timeout 15 xdotool search --sync --name '^Quillmere$' 2>/dev/null | head -1)
-  [ -n "$win" ] || fail "no window named Quillmere appeared"
-  xdotool windowsize --sync "$win" 1280 960
-  xdotool windowfocus --sync "$win"
+  find_window '^Quillmere$'
 }
 
 # Asks the window to close, as a window manager's close button does.
@@ -70,11 +58,6 @@ expect_close() {
   prog_pid=""
   [ "$rc" -eq 0 ] || fail "exit status $rc after closing the window ($1)"
   echo "ok: closing the window $1 ends the program with status 0"
-}
-
-capture() {
-  timeout -s KILL 20 import -silent -window "$win" "png:$1" ||
-    fail "could not capture the window"
 }
 
 # Captures the window until it shows the headless screenshot $1 (compared

@@ -12,17 +12,10 @@ bin=${1:?usage: window_session.sh path/to/quillmere}
 # shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 
-fail() { echo "FAIL: $*"; exit 1; }
-skip() {
-  if [ -n "${CI:-}" ]; then fail "$* (required in CI)"; fi
-  echo "SKIP: window session test not run: $*"
-  exit 0
-}
+window_test="window session test"
 [ -x "$bin" ] || fail "no program at $bin"
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-for tool in Xvfb xdotool import convert compare python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup installs it)"
-done
+need_tools Xvfb xdotool import convert compare python3
 start_xvfb || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
 
 pics="$work/pics"
@@ -30,38 +23,8 @@ mkdir -p "$pics" "$work/home"
 HOME="$work/home" XDG_PICTURES_DIR="$pics" SDL_AUDIODRIVER=dummy \
   "$bin" --lesson I --entries 250 >"$work/out" 2>"$work/err" &
 prog_pid=$!
-win=$(timeout 15 xdotool search --sync --name '^Quillmere' 2>/dev/null | head -1)
-[ -n "$win" ] || fail "no window named Quillmere appeared"
-xdotool windowsize --sync "$win" 1280 960
-xdotool windowfocus --sync "$win"
+find_window '^Quillmere'
 
-capture() {
-  timeout -s KILL 20 import -silent -window "$win" "png:$1" || fail "could not capture the window"
-}
-title() { xdotool getwindowname "$win"; }
-expect_title() {
-  local deadline=$((SECONDS + 10))
-  until title | grep -Eq -- "$1"; do
-    [ $SECONDS -ge $deadline ] && fail "the title is '$(title)', not like '$1'"
-    sleep 0.1
-  done
-  echo "ok: title '$(title)'"
-}
-still_for() {
-  capture "$work/a.png"
-  sleep "$1"
-  capture "$work/b.png"
-  cmp -s "$work/a.png" "$work/b.png"
-}
-new_file() {
-  local deadline=$((SECONDS + 10)) f
-  while :; do
-    f=$(find "$pics" -name "$1" -newer "$work/mark" 2>/dev/null | head -1)
-    [ -n "$f" ] && { echo "$f"; return 0; }
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
 # The pixels of a 1280x960 picture of the window that differ from the
 # 640x200 screen $2 (each screen pixel sampled in the middle of its place).
 differing() {
@@ -100,9 +63,9 @@ echo "ok: Ctrl+O steps the frozen pendulum and it stands between steps"
 # Frozen, the picture (Ctrl+G) and the session (Ctrl+K) of the same moment.
 touch "$work/mark"
 xdotool key ctrl+g
-shot=$(new_file 'quillmere-I-*.png') || fail "Ctrl+G saved no picture"
+shot=$(new_picture 'quillmere-I-*.png') || fail "Ctrl+G saved no picture"
 xdotool key ctrl+k
-session=$(new_file 'quillmere-I-*.txt') || fail "Ctrl+K saved no session"
+session=$(new_picture 'quillmere-I-*.txt') || fail "Ctrl+K saved no session"
 expect_title "saved $pics/quillmere-I-.*\.txt"
 grep -q '^{clock ' "$session" || fail "the session does not start with its clock: $(head -c 200 "$session")"
 ( cd "$work" && "$bin" --headless --keys-file "$session" --after 0 --screenshot replay.png \
@@ -130,7 +93,7 @@ xdotool key ctrl+r
 expect_title 'recording'
 sleep 1
 xdotool key ctrl+r
-new_file 'quillmere-I-*.gif' >/dev/null || fail "Ctrl+R saved no recording"
+new_picture 'quillmere-I-*.gif' >/dev/null || fail "Ctrl+R saved no recording"
 xdotool key ctrl+b
 expect_title 'paper colours'
 xdotool key ctrl+a
