@@ -20,6 +20,23 @@ namespace fs = std::filesystem;
 
 using testing_png::DecodePng;
 
+// A new empty folder under the test's temporary folder, named from `stem`;
+// empty if none could be made.
+std::string NewTempDir(const std::string& stem) {
+  std::string dir = (fs::path(testing::TempDir()) / (stem + "-XXXXXX")).string();
+  return mkdtemp(dir.data()) != nullptr ? dir : std::string();
+}
+
+// The environment with `pictures` as the pictures folder and, when given,
+// `tmp` as the temporary folder.
+EnvLookup FoldersEnv(const std::string& pictures, const std::string& tmp = "") {
+  return [pictures, tmp](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "XDG_PICTURES_DIR") return pictures;
+    if (!tmp.empty() && std::string(name) == "TMPDIR") return tmp;
+    return std::nullopt;
+  };
+}
+
 TEST(HostScreenshot, APngAt4To3WithEveryPlanePixelInItsPlace) {
   // A mode-1 line of the four colours, each 8 plane pixels wide, on line 100.
   Plane plane{};
@@ -51,12 +68,9 @@ TEST(HostScreenshot, ScenesNameThePictures) {
 }
 
 TEST(HostScreenshot, SavingTwiceInTheSameSecondKeepsBoth) {
-  std::string dir = (fs::path(testing::TempDir()) / "shots-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
-    if (std::string(name) == "XDG_PICTURES_DIR") return dir;
-    return std::nullopt;
-  };
+  const std::string dir = NewTempDir("shots");
+  ASSERT_FALSE(dir.empty());
+  const EnvLookup env = FoldersEnv(dir);
   std::tm t{};
   t.tm_year = 126;
   t.tm_mday = 1;
@@ -75,12 +89,9 @@ TEST(HostScreenshot, SavingTwiceInTheSameSecondKeepsBoth) {
 // Ctrl+S: the run table and the series beside the pictures, named as they
 // are; a run without a series saves the table alone and says so.
 TEST(HostScreenshot, TablesAreSavedAsThePicturesAre) {
-  std::string dir = (fs::path(testing::TempDir()) / "tables-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
-    if (std::string(name) == "XDG_PICTURES_DIR") return dir;
-    return std::nullopt;
-  };
+  const std::string dir = NewTempDir("tables");
+  ASSERT_FALSE(dir.empty());
+  const EnvLookup env = FoldersEnv(dir);
   std::tm t{};
   t.tm_year = 126;
   t.tm_mday = 2;
@@ -100,8 +111,8 @@ TEST(HostScreenshot, TablesAreSavedAsThePicturesAre) {
 // told why, to say so. Run in a child that is not root, which every folder
 // would let in.
 TEST(HostScreenshot, APictureTheFolderCannotTakeGoesToTheNextPlace) {
-  std::string dir = (fs::path(testing::TempDir()) / "fallback-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = NewTempDir("fallback");
+  ASSERT_FALSE(dir.empty());
   const std::string pictures = dir + "/Pictures", here = dir + "/here", tmp = dir + "/tmp";
   for (const std::string& d : {pictures, here, tmp}) fs::create_directory(d);
   fs::permissions(dir, fs::perms::all);
@@ -110,11 +121,7 @@ TEST(HostScreenshot, APictureTheFolderCannotTakeGoesToTheNextPlace) {
                                 fs::perms::others_exec);
   fs::permissions(here, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                             fs::perms::others_exec);
-  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
-    if (std::string(name) == "XDG_PICTURES_DIR") return pictures;
-    if (std::string(name) == "TMPDIR") return tmp;
-    return std::nullopt;
-  };
+  const EnvLookup env = FoldersEnv(pictures, tmp);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   const pid_t pid = fork();
@@ -152,15 +159,11 @@ TEST(HostScreenshot, APictureTheFolderCannotTakeGoesToTheNextPlace) {
 // child with a tiny file system of its own (which needs root).
 TEST(HostScreenshot, APictureThatDoesNotFitGoesWholeToTheNextPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
-  std::string dir = (fs::path(testing::TempDir()) / "full-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = NewTempDir("full");
+  ASSERT_FALSE(dir.empty());
   const std::string pictures = dir + "/Pictures", here = dir + "/here", tmp = dir + "/tmp";
   for (const std::string& d : {pictures, here, tmp}) fs::create_directory(d);
-  const EnvLookup env = [&](const char* name) -> std::optional<std::string> {
-    if (std::string(name) == "XDG_PICTURES_DIR") return pictures;
-    if (std::string(name) == "TMPDIR") return tmp;
-    return std::nullopt;
-  };
+  const EnvLookup env = FoldersEnv(pictures, tmp);
   const std::string big(200 * 1024, 'g');
   int out[2];
   ASSERT_EQ(pipe(out), 0);
