@@ -6,99 +6,14 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
 import omggif from 'omggif';
 import { PNG } from 'pngjs';
-
-const native = path.resolve(process.env.QM_NATIVE ?? '../../build/release/quillmere');
-const webDir = path.resolve(process.env.QM_WEB ?? '../../build/web');
-const chromiumPath = process.env.QM_CHROMIUM ?? '/usr/bin/chromium';
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-page-'));
-after(() => fs.rmSync(scratch, { recursive: true, force: true }));
-
-// --- the native driver's pictures ----------------------------------------------------
-
-let shots = 0;
-function headlessPixels(keys, more = []) {
-  const file = path.join(scratch, `headless-${shots++}.png`);
-  execFileSync(native, ['--headless', '--keys', keys, '--after', '2', '--screenshot', file,
-                        ...more]);
-  return PNG.sync.read(fs.readFileSync(file));
-}
-
-// --- the browser ----------------------------------------------------------------------
-
-async function openBrowser(options = {}) {
-  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: 1024, height: 768 },
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-    ...options,
-  });
-  const page = context.pages()[0] ?? await context.newPage();
-  const messages = [];
-  page.on('console', (m) => messages.push(`${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => messages.push(`page error: ${e.message}`));
-  return { context, page, messages };
-}
-
-async function pagePixels(page) {
-  const base64 = await page.evaluate(async () => {
-    const blob = await window.quillmere.screenshot();
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    let s = '';
-    for (const b of bytes) s += String.fromCharCode(b);
-    return btoa(s);
-  });
-  return PNG.sync.read(Buffer.from(base64, 'base64'));
-}
-
-function differingPixels(a, b) {
-  if (a.width !== b.width || a.height !== b.height) return Infinity;
-  let n = 0;
-  for (let i = 0; i < a.data.length; i += 4) {
-    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] ||
-        a.data[i + 2] !== b.data[i + 2]) n++;
-  }
-  return n;
-}
-
-// The page runs on real time: wait until its screen is the expected one.
-async function expectScreen(page, expected, what, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  let diff = Infinity;
-  while (Date.now() < end) {
-    diff = differingPixels(await pagePixels(page), expected);
-    if (diff === 0) return;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`${what}: ${diff} pixels differ from the headless picture`);
-}
-
-// Keys as a person types them: one at a time, each after the program has
-// had time to read the one before (the program reads a held key's repeats
-// off a prompt, so two quick Enters would count as one).
-async function type(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await page.waitForTimeout(250);
-  }
-}
-
-async function startPage(page, url) {
-  await page.goto(url);
-  await page.evaluate(() => window.quillmere.ready);
-}
-
-const oneFile = pathToFileURL(path.join(webDir, 'quillmere.html')).href;
+import {
+  differingPixels, expectScreen, headlessPixels, native, oneFile, openBrowser, pagePixels, scratch,
+  serve, startPage, type,
+} from './page_lib.mjs';
 
 describe('the one-file page from disk', () => {
   let browser;
@@ -399,24 +314,11 @@ describe('the key strip on a touch screen', () => {
 describe('the hosted page through a local server', () => {
   let server;
   let origin;
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-                  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json',
-                  '.png': 'image/png' };
   before(async () => {
-    server = http.createServer((req, res) => {
-      const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
-      const file = path.join(webDir, name);
-      if (!fs.existsSync(file) || !types[path.extname(name)]) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(name)] });
-      fs.createReadStream(file).pipe(res);
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    origin = `http://127.0.0.1:${server.address().port}`;
+    server = await serve();
+    origin = server.origin;
   });
-  after(() => new Promise((resolve) => server.close(resolve)));
+  after(() => server.close());
 
   test('index.html loads its program and reaches the menu', { timeout: 120000 }, async () => {
     const { context, page, messages } = await openBrowser();
@@ -469,8 +371,9 @@ describe('the guide beside the page', () => {
 
 // --- a prepared lesson in one link ------------------------------------------------------
 
+let runs = 0;
 function headlessRun(args) {
-  const file = path.join(scratch, `headless-${shots++}.png`);
+  const file = path.join(scratch, `headless-run-${runs++}.png`);
   execFileSync(native, ['--headless', ...args, '--screenshot', file]);
   return PNG.sync.read(fs.readFileSync(file));
 }
