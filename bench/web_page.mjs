@@ -12,17 +12,15 @@
 // it needs.
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
+import { closeBrowser, cpuShare, openBrowser } from './browser_cpu.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const { chromium } = await import(
-  pathToFileURL(path.join(root, 'tests/web/node_modules/playwright-core/index.mjs')).href);
 const webDir = path.resolve(process.argv[2] ?? path.join(root, 'build/web'));
 const seconds = Number(process.argv[3] ?? 10);
-const ticksPerSecond = 100;  // the kernel's USER_HZ for /proc/PID/stat
 
 function brotli(file) {
   const bytes = fs.readFileSync(path.join(webDir, file));
@@ -32,76 +30,8 @@ function brotli(file) {
   return { raw: bytes.length, brotli: packed.length };
 }
 
-// Processor ticks used so far by the process `pid` and all its descendants.
-function treeTicks(pid) {
-  const stats = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const text = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      stats.set(Number(entry), { ppid: Number(fields[1]),
-                                 ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const inTree = new Set([pid]);
-  let grew = true;
-  while (grew) {
-    grew = false;
-    for (const [p, s] of stats) {
-      if (!inTree.has(p) && inTree.has(s.ppid)) {
-        inTree.add(p);
-        grew = true;
-      }
-    }
-  }
-  let ticks = 0;
-  for (const p of inTree) ticks += stats.get(p)?.ticks ?? 0;
-  return ticks;
-}
-
-// The browser's own process: the one started with this profile folder.
-function browserPid(profile) {
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const cmd = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
-      if (cmd.includes(`--user-data-dir=${profile}`) && !cmd.includes('--type=')) {
-        return Number(entry);
-      }
-    } catch {
-      // gone meanwhile
-    }
-  }
-  throw new Error('no browser process found');
-}
-
-async function openBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-bench-profile-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.QM_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1280, height: 960 },
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-  });
-  const page = context.pages()[0] ?? await context.newPage();
-  return { context, page, profile, pid: browserPid(profile) };
-}
-
-async function closeBrowser(b) {
-  await b.context.close();
-  fs.rmSync(b.profile, { recursive: true, force: true });
-}
-
-async function cpuShare(b, what) {
-  const t0 = treeTicks(b.pid);
-  const start = process.hrtime.bigint();
-  await b.page.waitForTimeout(seconds * 1000);
-  const wall = Number(process.hrtime.bigint() - start) / 1e9;
-  const share = (treeTicks(b.pid) - t0) / ticksPerSecond / wall * 100;
+async function printCpuShare(b, what) {
+  const share = await cpuShare(b, seconds);
   console.log(`${what}: ${share.toFixed(2)}% of one core (all Chromium processes, ${seconds} s)`);
 }
 
@@ -182,7 +112,7 @@ try {
   console.log(`quillmere.html (one file): ${(one.raw / 1024).toFixed(1)} KB, ` +
               `${(one.brotli / 1024).toFixed(1)} KB brotli`);
 
-  const b = await openBrowser();
+  const b = await openBrowser('qm-bench-profile-');
   try {
     for (const [what, url] of [['quillmere.html from file://', pathToFileURL(
       path.join(webDir, 'quillmere.html')).href], ['index.html from 127.0.0.1',
@@ -199,21 +129,21 @@ try {
     await b.page.evaluate(() => window.quillmere.ready);
     await b.page.keyboard.press('x');  // dismisses the start overlay only
     await b.page.waitForTimeout(1000);
-    await cpuShare(b, 'title waiting');
+    await printCpuShare(b, 'title waiting');
     await b.page.keyboard.press('x');
     await b.page.waitForTimeout(1000);
-    await cpuShare(b, 'menu waiting');
+    await printCpuShare(b, 'menu waiting');
     for (const key of ['i', 'Enter', 'Enter', 'Enter']) {
       await b.page.keyboard.press(key);
       await b.page.waitForTimeout(300);
     }
     await b.page.waitForTimeout(1000);
-    await cpuShare(b, "lesson I's pendulum swinging at 1280x960");
+    await printCpuShare(b, "lesson I's pendulum swinging at 1280x960");
   } finally {
     await closeBrowser(b);
   }
 
-  const slow = await openBrowser();
+  const slow = await openBrowser('qm-bench-profile-');
   try {
     const cdp = await slow.context.newCDPSession(slow.page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
@@ -245,7 +175,7 @@ try {
     await closeBrowser(slow);
   }
 
-  const blank = await openBrowser();
+  const blank = await openBrowser('qm-bench-profile-');
   try {
     await blank.page.goto('about:blank');
     await blank.page.waitForTimeout(1000);
