@@ -37,6 +37,18 @@ EnvLookup FoldersEnv(const std::string& pictures, const std::string& tmp = "") {
   };
 }
 
+// In the parent after fork(): all that child `pid` wrote into the pipe
+// `out`, once it has ended; its wait status in `status`.
+std::string ChildOutput(pid_t pid, const int out[2], int& status) {
+  close(out[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
+  close(out[0]);
+  waitpid(pid, &status, 0);
+  return msg;
+}
+
 TEST(HostScreenshot, APngAt4To3WithEveryPlanePixelInItsPlace) {
   // A mode-1 line of the four colours, each 8 plane pixels wide, on line 100.
   Plane plane{};
@@ -138,13 +150,8 @@ TEST(HostScreenshot, APictureTheFolderCannotTakeGoesToTheNextPlace) {
     if (::write(out[1], msg.data(), msg.size()) < 0) _exit(5);
     _exit(0);
   }
-  close(out[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
-  close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string msg = ChildOutput(pid, out, status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   EXPECT_EQ(msg, tmp + "/quillmere-L-2026-01-01-000000.gif\ncannot save in " + pictures +
                      ": Permission denied\n");
@@ -185,13 +192,8 @@ TEST(HostScreenshot, APictureThatDoesNotFitGoesWholeToTheNextPlace) {
     if (::write(out[1], msg.data(), msg.size()) < 0) _exit(5);
     _exit(0);
   }
-  close(out[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) msg.append(buf, n);
-  close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string msg = ChildOutput(pid, out, status);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 7) {
     fs::remove_all(dir);
     GTEST_SKIP() << "no small file system could be mounted here";
