@@ -61,9 +61,7 @@ class OutputFile {
 
  private:
   enum class Mode { Closed, Replace, InPlace, Stream };
-  int WriteOut(std::span<const std::uint8_t> bytes);
   int CopyInPlace();
-  void Close();
 
   Mode mode_ = Mode::Closed;
   std::string path_;    // as given, for messages
