@@ -236,16 +236,7 @@ def help_line(cjk):
                 g.blank(2)
             getattr(g, kind)(text)
         drawn.append(g.rows())
-    total = 481
-    used = sum(len(r[0]) for r in drawn)
-    # Equal gaps between the groups and half a gap at either end.
-    gap = (total - used) / len(drawn)
-    out = [""] * Line.HEIGHT
-    for i, r in enumerate(drawn):
-        start = round(gap / 2 + i * gap + sum(len(q[0]) for q in drawn[:i]))
-        for y in range(Line.HEIGHT):
-            out[y] += "." * (start - len(out[y])) + r[y]
-    return [row + "." * (total - len(row)) for row in out]
+    return spread(drawn, 481)
 
 
 def english_caption(latin, text, width):
@@ -274,6 +265,8 @@ def english_help_line(latin):
 
 
 def spread(drawn, total):
+    """The drawn groups side by side in `total` pixels, with equal gaps
+    between them and half a gap at either end."""
     used = sum(len(r[0]) for r in drawn)
     gap = (total - used) / len(drawn)
     out = [""] * Line.HEIGHT
@@ -294,10 +287,8 @@ def english_title_glyphs(font, text, width=48, height=24):
         rows = [""] * height
         for ch in text[2 * k:2 * k + 2]:
             adv, asc, glyph = font.glyph(ch)
-            top = 0
             for y in range(height):
-                src = y - top
-                line = glyph[src] if 0 <= src < len(glyph) else "." * adv
+                line = glyph[y] if y < len(glyph) else "." * adv
                 rows[y] += "".join(c * 2 for c in line)
         cells.append([r.ljust(width, ".")[:width] for r in rows])
     return cells
@@ -383,12 +374,15 @@ CAPTIONS_EN = [("caption1", "Phys.", 32), ("caption2", "Mechanics", 64),
 TITLE_EN = "SENIOR PHYSICS DEMOS"
 
 
+NOTE = ("; Rendered by tools/render_art_fonts.py, then checked by hand.\n"
+        "; '#' is a set pixel, '.' a clear one. make_artwork.py reads this.\n")
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "data")
     cjk = PcfFont(WQY_PCF)
-    note = ("; Rendered by tools/render_art_fonts.py, then checked by hand.\n"
-            "; '#' is a set pixel, '.' a clear one. make_artwork.py reads this.\n")
+    note = NOTE
     write_grids(os.path.join(data, "captions.txt"),
                 note + "; The five caption images, in stream order.\n",
                 [(n, caption(cjk, t, w), t) for n, t, w in CAPTIONS])
@@ -420,8 +414,6 @@ def english(data, note):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--english"]:
         english(sys.argv[2] if len(sys.argv) > 2 else os.path.join(
-            os.path.dirname(os.path.abspath(__file__)), "..", "data"),
-            "; Rendered by tools/render_art_fonts.py, then checked by hand.\n"
-            "; '#' is a set pixel, '.' a clear one. make_artwork.py reads this.\n")
+            os.path.dirname(os.path.abspath(__file__)), "..", "data"), NOTE)
     else:
         main()
