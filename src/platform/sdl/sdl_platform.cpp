@@ -255,8 +255,15 @@ SdlPlatform::SdlPlatform(const host::SessionOptions& options)
                 .hold_clock_while_saving = true},
                Calls()) {}
 
-// Where a picture went, and why not to the pictures folder if it did not.
-std::string SavedLine(const std::string& path, const std::string& passed) {
+// Saves `bytes` as pictures are saved and says where they went, and why
+// not to the pictures folder if they did not; when nothing was saved,
+// `failed` stands before the reason.
+std::string SaveAsPicture(std::string_view scene, const std::tm& local, std::string_view extension,
+                          std::string_view bytes, std::string_view failed) {
+  std::string error, passed;
+  const std::string path =
+      host::SavePicture(scene, local, extension, bytes, host::ProcessEnv(), error, &passed);
+  if (path.empty()) return std::string(failed) + error;
   return "saved " + path + (passed.empty() ? "" : " (" + passed + ")");
 }
 
@@ -283,19 +290,13 @@ host::BackendCalls SdlPlatform::Calls() {
       .save_picture =
           [](std::string_view scene, const std::tm& local, const std::vector<std::uint32_t>& pixels,
              int w, int h) {
-            std::string error, passed;
-            const std::string path =
-                host::SavePicture(scene, local, ".png",
-                                  host::EncodePng(pixels.data(), w, h, w, host::PngEffort::Fast),
-                                  host::ProcessEnv(), error, &passed);
-            return path.empty() ? error : SavedLine(path, passed);
+            return SaveAsPicture(scene, local, ".png",
+                                 host::EncodePng(pixels.data(), w, h, w, host::PngEffort::Fast),
+                                 "");
           },
       .save_recording =
           [](std::string_view scene, const std::tm& started, const std::string& gif) {
-            std::string error, passed;
-            const std::string path =
-                host::SavePicture(scene, started, ".gif", gif, host::ProcessEnv(), error, &passed);
-            return path.empty() ? "recording not saved: " + error : SavedLine(path, passed);
+            return SaveAsPicture(scene, started, ".gif", gif, "recording not saved: ");
           },
       .save_data =
           [](std::string_view scene, const std::tm& local, const std::string& table,
@@ -313,10 +314,7 @@ host::BackendCalls SdlPlatform::Calls() {
       },
       .save_session =
           [](std::string_view scene, const std::tm& local, const std::string& script) {
-            std::string error, passed;
-            const std::string path =
-                host::SavePicture(scene, local, ".txt", script, host::ProcessEnv(), error, &passed);
-            return path.empty() ? "session not saved: " + error : SavedLine(path, passed);
+            return SaveAsPicture(scene, local, ".txt", script, "session not saved: ");
           },
       .link_changed = nullptr,
   };
