@@ -31,7 +31,7 @@ def inline_script(js: str) -> str:
     return "<script>\n" + js.replace("</script", "<\\/script") + "\n</script>"
 
 
-def write_installable(src: pathlib.Path, out: pathlib.Path, icons: list) -> str:
+def write_installable(out: pathlib.Path, icons: list) -> str:
     """The manifest and its icons; returns what the hosted page's head links."""
     for size, icon in zip((192, 512), icons):
         shutil.copyfile(icon, out / f"icon-{size}.png")
@@ -104,7 +104,7 @@ def main() -> int:
     shutil.copyfile(program_wasm, out / "quillmere.wasm")
     head = '<link rel="icon" href="data:,">'
     if icons:
-        head = write_installable(src, out, icons)
+        head = write_installable(out, icons)
     index = shell.replace("<!--@HEAD@-->", head).replace(
         "<!--@PROGRAM@-->", '<script src="quillmere.js"></script>')
     (out / "index.html").write_text(index, encoding="utf-8")
