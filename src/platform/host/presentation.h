@@ -63,9 +63,6 @@ class Presentation {
   // again, and only what they reach is scaled.
   std::optional<Drawn> Update(const Screen& screen, std::uint32_t* dst, int pitch_px);
 
-  // The screen as the presentation's colours, 640 x 200, as of the last update.
-  const std::uint32_t* Pixels() const { return pixels_.data(); }
-
  private:
   PixelOrder order_;
   SharpScaler scaler_;
