@@ -57,16 +57,10 @@ int ParseSpeed(const std::string& s) {
 
 // Exactly HH:MM:SS, two digits each: no signs, blanks or short fields.
 bool ParseClock(const std::string& s, std::uint32_t& ms) {
-  if (s.size() != 8 || s[2] != ':' || s[5] != ':') return false;
-  auto field = [&](std::size_t at) {
-    const char a = s[at], b = s[at + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-    return (a - '0') * 10 + (b - '0');
-  };
-  const int h = field(0), m = field(3), sec = field(6);
-  if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
-  ms = static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000);
-  return true;
+  if (s.size() != 8) return false;  // no milliseconds on the command line
+  const std::optional<std::uint32_t> at = ParseTimeOfDayMs(s);
+  if (at) ms = *at;
+  return at.has_value();
 }
 
 // Each output needs a file of its own: a second write into one file would

@@ -66,24 +66,12 @@ std::int64_t ParseWhole(std::string_view text, std::int64_t lo, std::int64_t hi,
   return v;
 }
 
-// HH:MM:SS or HH:MM:SS.mmm, two digits each and three for the milliseconds.
 std::uint32_t ParseClockMs(std::string_view text, std::string_view item) {
-  auto digits = [&](std::size_t at, std::size_t n) {
-    int v = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-      if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-      v = v * 10 + (text[i] - '0');
-    }
-    return v;
-  };
-  const bool ms_given = text.size() == 12 && text[8] == '.';
-  const int h = digits(0, 2), m = digits(3, 2), sec = digits(6, 2);
-  const int ms = ms_given ? digits(9, 3) : 0;
-  if ((text.size() != 8 && !ms_given) || text[2] != ':' || text[5] != ':' || h < 0 || h > 23 ||
-      m < 0 || m > 59 || sec < 0 || sec > 59 || ms < 0)
+  const std::optional<std::uint32_t> ms = ParseTimeOfDayMs(text);
+  if (!ms)
     throw ScriptError("key script: {" + std::string(item) +
                       "} needs a time of day HH:MM:SS or HH:MM:SS.mmm");
-  return static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000 + ms);
+  return *ms;
 }
 
 }  // namespace
@@ -291,5 +279,23 @@ std::string SpellKey(std::string_view key) {
 }
 
 std::string SpellClock(std::uint32_t ms) { return host::SpellScriptClock(ms); }
+
+std::optional<std::uint32_t> ParseTimeOfDayMs(std::string_view text) {
+  auto digits = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+      v = v * 10 + (text[i] - '0');
+    }
+    return v;
+  };
+  const bool ms_given = text.size() == 12 && text[8] == '.';
+  const int h = digits(0, 2), m = digits(3, 2), sec = digits(6, 2);
+  const int ms = ms_given ? digits(9, 3) : 0;
+  if ((text.size() != 8 && !ms_given) || text[2] != ':' || text[5] != ':' || h < 0 || h > 23 ||
+      m < 0 || m > 59 || sec < 0 || sec > 59 || ms < 0)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(((h * 60 + m) * 60 + sec) * 1000 + ms);
+}
 
 }  // namespace qm

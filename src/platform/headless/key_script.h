@@ -111,4 +111,8 @@ std::string SpellKey(std::string_view key);
 // A time of day as {clock} writes it: HH:MM:SS.mmm.
 std::string SpellClock(std::uint32_t ms_since_midnight);
 
+// HH:MM:SS or HH:MM:SS.mmm, two digits each and three for the milliseconds,
+// as milliseconds since midnight; nullopt for anything else.
+std::optional<std::uint32_t> ParseTimeOfDayMs(std::string_view text);
+
 }  // namespace qm
