@@ -229,7 +229,7 @@ class WebPlatform final : public Platform {
   SteadyClock::time_point start_;
   WebWords words_;
   bool english_ = false;  // a copied link keeps the course's language
-  std::string words_scene_ = "MainProgram";
+  std::string words_scene_ = kMenuMark;
   int words_mode_ = 0;
   int words_entry_row_ = 0;
   std::string words_sent_;
